@@ -1,0 +1,20 @@
+#include "main/TfmMain.h"
+#include "platform/Application.h"
+#include "screen/TfmScreen.h"
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    Application::setApplicationName(QStringLiteral("Torvek v1.0"));
+
+    TfmMain mainWindow;
+    fmMain = &mainWindow;
+    TfmScreen screen(&mainWindow);
+    fmScreen = &screen;
+
+    mainWindow.show();
+    const int code = Application::exec();
+    fmScreen = nullptr;
+    fmMain = nullptr;
+    return code;
+}

@@ -1,0 +1,55 @@
+#include "main/FieldLabels.h"
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <stdexcept>
+
+FieldLabels::FieldLabels(QWidget *window) : QObject(window)
+{
+    for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+        const QString name = field->objectName();
+        if (!name.startsWith(u"ed") && !name.startsWith(u"se"))
+            continue;
+        const QString labelName = QStringLiteral("lb") + name.mid(2);
+        auto *label = window->findChild<QLabel *>(labelName);
+        if (!label)
+            throw std::logic_error("Field " + name.toStdString() + " has no label "
+                                   + labelName.toStdString());
+        labels_.insert(field, label);
+        setBold(label, false);
+        field->installEventFilter(this);
+    }
+}
+
+bool FieldLabels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        setBold(labels_.value(watched), true);
+    } else if (event->type() == QEvent::FocusOut) {
+        // Another program, a message box or the preview taking over is no exit from the field:
+        // it keeps the focus within the window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            setBold(labels_.value(watched), false);
+    }
+    return false;
+}
+
+void FieldLabels::setBold(QLabel *label, bool bold)
+{
+    QFont font = label->font();
+    font.setBold(bold);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    label->setFont(font);
+    // Field labels size themselves to their text, so a bold label grows to the right.
+    label->adjustSize();
+}
+
+QLabel *FieldLabels::labelOf(const QLineEdit *field) const
+{
+    return labels_.value(field);
+}

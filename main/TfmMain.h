@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TfmMain;
+}
+class FieldLabels;
+class WindowFields;
+
+// The main window: ten pages of fields, the save command and the screenshot preview. The fields
+// are the data; nothing copies them.
+class TfmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfmMain(QWidget *parent = nullptr);
+    ~TfmMain() override;
+
+    void FormCreate();
+    void FormActivate();
+    void tsExitShow();
+    void btSaveClick();
+    void btScreenShotClick();
+
+    const FieldLabels &fieldLabels() const { return *labels_; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void ShowScreenShot(quint8 preset);
+
+    std::unique_ptr<Ui::TfmMain> ui;
+    std::unique_ptr<WindowFields> fields_;
+    FieldLabels *labels_;
+    QString CfgName; // the config name as the save last used it
+    bool activated_ = false;
+};
+
+extern TfmMain *fmMain;

@@ -1,0 +1,357 @@
+#include "platform/JpegPicture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Blocks of 40 x 40 pixels in colours far apart, so a swapped channel, a shifted row or a wrong
+// stride shows at once; 40 keeps block edges off the 8 x 8 and 16 x 16 JPEG grids' worst cases.
+QColor blockColour(int x, int y)
+{
+    const int bx = x / 40;
+    const int by = y / 40;
+    return QColor::fromHsv((bx * 47 + by * 101) % 360, 200, 90 + (bx + by) % 4 * 50);
+}
+
+QImage pattern(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixelColor(x, y, blockColour(x, y));
+    return image;
+}
+
+enum class Kind { Baseline, Progressive, Grey };
+
+QByteArray encode(QSize size, Kind kind)
+{
+    QImage image = pattern(size);
+    if (kind == Kind::Grey)
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(kind == Kind::Progressive);
+    if (!writer.write(image))
+        qFatal("cannot encode a fixture: %s", qPrintable(writer.errorString()));
+    return buffer.data();
+}
+
+int markerAt(const QByteArray &data, uchar marker, int from = 0)
+{
+    for (int i = from; i + 1 < data.size(); ++i)
+        if (uchar(data[i]) == 0xFF && uchar(data[i + 1]) == marker)
+            return i;
+    return -1;
+}
+
+// Start-of-frame for baseline (C0) or progressive (C2) Huffman coding.
+int frameMarker(const QByteArray &data)
+{
+    const int baseline = markerAt(data, 0xC0);
+    return baseline >= 0 ? baseline : markerAt(data, 0xC2);
+}
+
+QByteArray withDimensions(QByteArray data, int width, int height)
+{
+    const int sof = frameMarker(data);
+    Q_ASSERT(sof >= 0);
+    // FF Cn, length (2), precision (1), height (2), width (2)
+    data[sof + 5] = char(height >> 8);
+    data[sof + 6] = char(height & 0xFF);
+    data[sof + 7] = char(width >> 8);
+    data[sof + 8] = char(width & 0xFF);
+    return data;
+}
+
+int maxChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+class TestJpegPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadErrors_data();
+    void loadErrors();
+    void headerFacts_data();
+    void headerFacts();
+    void decodesTopLeftRegion_data();
+    void decodesTopLeftRegion();
+    void emptyFileFailsOnceAtFirstDecode();
+    void truncatedDataShowsWhatWasDecoded();
+    void defectBelowTheVisibleRegionIsFound();
+    void hugeDimensionsStayBounded_data();
+    void hugeDimensionsStayBounded();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestJpegPicture::loadErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // null: the file is not created
+    QTest::addColumn<QString>("message");
+
+    const QByteArray good = encode({80, 60}, Kind::Baseline);
+    const int sof = frameMarker(good);
+    const int sos = markerAt(good, 0xDA);
+    const QString noFile = dir_.filePath(QStringLiteral("none.jpg"));
+    const QString noFolder = dir_.filePath(QStringLiteral("Images/1.jpg"));
+
+    QTest::newRow("missing file") << noFile << QByteArray()
+                                  << QStringLiteral("Cannot open file %1").arg(noFile);
+    QTest::newRow("missing folder, relative name as passed")
+        << QStringLiteral("./no-such-folder/4.jpg") << QByteArray()
+        << QStringLiteral("Cannot open file ./no-such-folder/4.jpg");
+    QTest::newRow("folder instead of file") << dir_.path() << QByteArray()
+                                            << QStringLiteral("Cannot open file %1").arg(dir_.path());
+    QTest::newRow("text file") << QStringLiteral("text.jpg") << QByteArray("Not a picture\r\n")
+                               << QStringLiteral("JPEG error #52");
+    QTest::newRow("one byte FF") << QStringLiteral("ff.jpg") << QByteArray("\xFF", 1)
+                                 << QStringLiteral("JPEG error #52");
+    QTest::newRow("SOI only") << QStringLiteral("soi.jpg") << good.left(2)
+                              << QStringLiteral("JPEG error #%1").arg(JERR_NO_IMAGE);
+    QTest::newRow("cut inside the Huffman tables")
+        << QStringLiteral("cut.jpg") << good.left(sof + 40)
+        << QStringLiteral("JPEG error #%1").arg(JERR_SOF_NO_SOS);
+    QTest::newRow("cut inside the frame header")
+        << QStringLiteral("cutsof.jpg") << good.left(sof + 6)
+        << QStringLiteral("JPEG error #%1").arg(JERR_BAD_LENGTH);
+    QTest::newRow("bad marker length after SOI")
+        << QStringLiteral("badlen.jpg") << QByteArray::fromHex("FFD8FFC00002")
+        << QStringLiteral("JPEG error #%1").arg(JERR_BAD_LENGTH);
+    QTest::newRow("scan before frame")
+        << QStringLiteral("nosof.jpg") << QByteArray("\xFF\xD8", 2) + good.mid(sos)
+        << QStringLiteral("JPEG error #%1").arg(JERR_SOS_NO_SOF);
+    QTest::newRow("zero width") << QStringLiteral("zero.jpg") << withDimensions(good, 0, 60)
+                                << QStringLiteral("JPEG error #%1").arg(JERR_EMPTY_IMAGE);
+}
+
+void TestJpegPicture::loadErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    QString path = name;
+    if (!content.isNull()) {
+        path = dir_.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    try {
+        JpegPicture::load(path);
+        QFAIL("load() did not throw");
+    } catch (const PictureError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), message);
+    }
+    if (!content.isNull()) {
+        try {
+            JpegPicture::fromData(content);
+            QFAIL("fromData() did not throw");
+        } catch (const PictureError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
+    }
+}
+
+void TestJpegPicture::headerFacts_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<bool>("grey");
+
+    QTest::newRow("baseline colour") << encode({123, 45}, Kind::Baseline) << QSize(123, 45) << false
+                                     << false;
+    QTest::newRow("progressive colour")
+        << encode({64, 200}, Kind::Progressive) << QSize(64, 200) << true << false;
+    QTest::newRow("baseline grey") << encode({17, 9}, Kind::Grey) << QSize(17, 9) << false << true;
+    QTest::newRow("largest allowed claim") << withDimensions(encode({16, 16}, Kind::Baseline),
+                                                             65500, 65500)
+                                           << QSize(65500, 65500) << false << false;
+}
+
+void TestJpegPicture::headerFacts()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, size);
+    QFETCH(bool, progressive);
+    QFETCH(bool, grey);
+
+    auto picture = JpegPicture::fromData(data);
+    QCOMPARE(picture->size(), size);
+    QCOMPARE(picture->isProgressive(), progressive);
+    QCOMPARE(picture->isGrayscale(), grey);
+    QVERIFY(!picture->isEmpty());
+    QVERIFY(!picture->decoded());
+}
+
+void TestJpegPicture::decodesTopLeftRegion_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("visible");
+    QTest::addColumn<QSize>("expected");
+
+    const int baseline = int(Kind::Baseline);
+    QTest::newRow("800x600 in 640x480") << QSize(800, 600) << baseline << QSize(640, 480)
+                                        << QSize(640, 480);
+    QTest::newRow("320x240 in 640x480") << QSize(320, 240) << baseline << QSize(640, 480)
+                                        << QSize(320, 240);
+    QTest::newRow("progressive 800x600") << QSize(800, 600) << int(Kind::Progressive)
+                                         << QSize(640, 480) << QSize(640, 480);
+    QTest::newRow("grey 800x600") << QSize(800, 600) << int(Kind::Grey) << QSize(640, 480)
+                                  << QSize(640, 480);
+    QTest::newRow("view off the MCU grid") << QSize(800, 600) << baseline << QSize(333, 221)
+                                           << QSize(333, 221);
+    QTest::newRow("picture off the MCU grid") << QSize(321, 237) << baseline << QSize(640, 480)
+                                              << QSize(321, 237);
+    QTest::newRow("wide and low") << QSize(900, 100) << baseline << QSize(640, 480)
+                                  << QSize(640, 100);
+}
+
+void TestJpegPicture::decodesTopLeftRegion()
+{
+    QFETCH(QSize, pictureSize);
+    QFETCH(int, kind);
+    QFETCH(QSize, visible);
+    QFETCH(QSize, expected);
+
+    const QByteArray data = encode(pictureSize, Kind(kind));
+    QImage reference;
+    QVERIFY(reference.loadFromData(data, "jpeg"));
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+
+    auto picture = JpegPicture::fromData(data);
+    const QImage image = picture->pixels(visible);
+    QVERIFY(picture->decoded());
+    QCOMPARE(image.size(), expected);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            QCOMPARE(qAlpha(pixel), 255);
+            worst = std::max(worst, maxChannelDifference(pixel, reference.pixel(x, y)));
+        }
+    }
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs from a whole decode by %1").arg(worst)));
+
+    // Block centres keep the colours that were drawn.
+    QImage drawn = pattern(pictureSize);
+    if (Kind(kind) == Kind::Grey)
+        drawn = drawn.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 20; y < image.height(); y += 40) {
+        for (int x = 20; x < image.width(); x += 40) {
+            QVERIFY2(maxChannelDifference(image.pixel(x, y), drawn.pixel(x, y)) <= 10,
+                     qPrintable(QStringLiteral("block at %1,%2").arg(x).arg(y)));
+        }
+    }
+
+    // The pixels are kept: a second call neither decodes again nor changes the size.
+    QCOMPARE(picture->pixels(QSize(10, 10)).constBits(), image.constBits());
+}
+
+void TestJpegPicture::emptyFileFailsOnceAtFirstDecode()
+{
+    const QString path = dir_.filePath(QStringLiteral("empty.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    auto picture = JpegPicture::load(path);
+    QVERIFY(picture->isEmpty());
+    QVERIFY(picture->size().isEmpty());
+    try {
+        picture->pixels(QSize(640, 480));
+        QFAIL("the first decode did not throw");
+    } catch (const PictureError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("JPEG error #41"));
+    }
+    QVERIFY(picture->pixels(QSize(640, 480)).isNull());
+    QVERIFY(!picture->decoded());
+}
+
+void TestJpegPicture::truncatedDataShowsWhatWasDecoded()
+{
+    const QByteArray whole = encode({320, 240}, Kind::Baseline);
+    auto picture = JpegPicture::fromData(whole.left(whole.size() * 2 / 3));
+    const QImage image = picture->pixels(QSize(640, 480));
+    QCOMPARE(image.size(), QSize(320, 240));
+    QVERIFY(maxChannelDifference(image.pixel(20, 20), blockColour(20, 20).rgb()) <= 10);
+}
+
+void TestJpegPicture::defectBelowTheVisibleRegionIsFound()
+{
+    // A second frame header after the scan is a structural error that only reading the stream
+    // to its end finds; the visible region is long decoded by then.
+    const QByteArray whole = encode({320, 240}, Kind::Baseline);
+    const int sof = frameMarker(whole);
+    const int frameLength = (uchar(whole[sof + 2]) << 8 | uchar(whole[sof + 3])) + 2;
+    QByteArray broken = whole;
+    broken.insert(markerAt(whole, 0xD9, markerAt(whole, 0xDA)), whole.mid(sof, frameLength));
+
+    auto picture = JpegPicture::fromData(broken);
+    try {
+        picture->pixels(QSize(64, 48));
+        QFAIL("the defect went unnoticed");
+    } catch (const PictureError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("JPEG error #%1").arg(JERR_SOF_DUPLICATE));
+    }
+    QVERIFY(picture->pixels(QSize(64, 48)).isNull());
+}
+
+void TestJpegPicture::hugeDimensionsStayBounded_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("baseline") << int(Kind::Baseline);
+    QTest::newRow("progressive") << int(Kind::Progressive);
+}
+
+void TestJpegPicture::hugeDimensionsStayBounded()
+{
+    QFETCH(int, kind);
+
+    auto picture = JpegPicture::fromData(withDimensions(encode({64, 64}, Kind(kind)), 65500, 65500));
+    QCOMPARE(picture->size(), QSize(65500, 65500));
+    try {
+        const QImage image = picture->pixels(QSize(640, 480));
+        QCOMPARE(image.size(), QSize(640, 480));
+    } catch (const PictureError &error) {
+        QVERIFY(QString::fromUtf8(error.what()).startsWith(QStringLiteral("JPEG error #")));
+    }
+    // Far below the 24 GiB that a whole-picture coefficient buffer would take.
+    QVERIFY2(peakResidentKiB() < 1024 * 1024, qPrintable(QString::number(peakResidentKiB())));
+}
+
+QTEST_GUILESS_MAIN(TestJpegPicture)
+#include "tst_jpegpicture.moc"

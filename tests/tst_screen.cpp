@@ -1,0 +1,330 @@
+#include "screen/TfmScreen.h"
+
+#include "platform/ImageView.h"
+#include "platform/JpegPicture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QColor pictureColour(200, 30, 40);
+
+QString writeJpeg(const QTemporaryDir &dir, const QString &name, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(pictureColour);
+    const QString path = dir.filePath(name);
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(100);
+    if (!writer.write(image))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 6 && std::abs(qGreen(a) - qGreen(b)) <= 6 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 6;
+}
+
+// Runs step, repeatedly from the event loop, while a modal window is up; step returns true when
+// it is done. A deadline closes every modal window so a failure cannot hang the run.
+void whileModal(std::function<bool()> step)
+{
+    auto *timer = new QTimer(qApp);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, step = std::move(step)] {
+        if (++*ticks > 250 || step()) {
+            timer->deleteLater();
+            if (*ticks > 250) {
+                while (QWidget *modal = QApplication::activeModalWidget())
+                    modal->close();
+            }
+        }
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+class TestScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowDefinition();
+    void firstShowingCentresThenKeepsPlace();
+    void escapeDoesNotClose();
+    void smallPictureSitsInTheCorner();
+    void largePictureShowsItsTopLeft();
+    void previewSetsHintAndShows();
+    void failedLoadKeepsPictureAndHint();
+    void emptyFileReportsOnceAndStaysOpen();
+    void assetsHaveTheirSizes_data();
+    void assetsHaveTheirSizes();
+    void iconsAreSixteenColoursOnATransparentGround_data();
+    void iconsAreSixteenColoursOnATransparentGround();
+
+private:
+    QTemporaryDir dir_;
+    TfmScreen *screen_ = nullptr;
+};
+
+void TestScreen::init()
+{
+    screen_ = new TfmScreen;
+    fmScreen = screen_;
+}
+
+void TestScreen::cleanup()
+{
+    delete screen_;
+    screen_ = nullptr;
+    fmScreen = nullptr;
+}
+
+void TestScreen::windowDefinition()
+{
+    QCOMPARE(screen_->windowTitle(), QStringLiteral("Скрин-Шот"));
+    QCOMPARE(screen_->minimumSize(), QSize(640, 480));
+    QCOMPARE(screen_->maximumSize(), QSize(640, 480));
+    const Qt::WindowFlags flags = screen_->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
+    ImageView *image = screen_->findChild<ImageView *>(QStringLiteral("imScreen"));
+    QCOMPARE(image, screen_->imScreen());
+    QCOMPARE(image->geometry(), QRect(0, 0, 640, 480));
+    QVERIFY(!image->center());
+    QVERIFY(image->toolTip().isEmpty());
+    QVERIFY(!image->picture());
+}
+
+void TestScreen::firstShowingCentresThenKeepsPlace()
+{
+    QPoint firstPlace;
+    QRect frame;
+    whileModal([&] {
+        if (!screen_->isVisible())
+            return false;
+        firstPlace = screen_->pos();
+        frame = screen_->frameGeometry();
+        screen_->move(37, 21);
+        screen_->close();
+        return true;
+    });
+    screen_->showModally();
+
+    const QRect area = screen_->screen()->geometry();
+    QCOMPARE(frame.topLeft(), firstPlace);
+    QCOMPARE(firstPlace, QPoint(std::max(0, (area.width() - frame.width()) / 2),
+                                std::max(0, (area.height() - frame.height()) / 2)));
+
+    QPoint secondPlace;
+    whileModal([&] {
+        if (!screen_->isVisible())
+            return false;
+        secondPlace = screen_->pos();
+        screen_->close();
+        return true;
+    });
+    screen_->showModally();
+    QCOMPARE(secondPlace, QPoint(37, 21));
+}
+
+void TestScreen::escapeDoesNotClose()
+{
+    bool stillOpen = false;
+    whileModal([&] {
+        if (!screen_->isVisible())
+            return false;
+        QTest::keyClick(screen_, Qt::Key_Escape);
+        QTest::keyClick(screen_->imScreen(), Qt::Key_Escape);
+        stillOpen = screen_->isVisible();
+        screen_->close();
+        return true;
+    });
+    screen_->showModally();
+    QVERIFY(stillOpen);
+    QVERIFY(!screen_->isVisible());
+}
+
+void TestScreen::smallPictureSitsInTheCorner()
+{
+    screen_->imScreen()->setSource(writeJpeg(dir_, QStringLiteral("small.jpg"), {320, 240}));
+    const QImage shot = screen_->grab().toImage();
+    const QRgb background = screen_->palette().color(QPalette::Window).rgb();
+
+    QVERIFY(near(shot.pixel(0, 0), pictureColour.rgb()));
+    QVERIFY(near(shot.pixel(319, 239), pictureColour.rgb()));
+    QCOMPARE(shot.pixel(320, 0), background);
+    QCOMPARE(shot.pixel(0, 240), background);
+    QCOMPARE(shot.pixel(639, 479), background);
+}
+
+void TestScreen::largePictureShowsItsTopLeft()
+{
+    screen_->imScreen()->setSource(writeJpeg(dir_, QStringLiteral("large.jpg"), {800, 600}));
+    const QImage shot = screen_->grab().toImage();
+    QVERIFY(near(shot.pixel(639, 479), pictureColour.rgb()));
+    // Only what the window can show was decoded.
+    QCOMPARE(screen_->imScreen()->picture()->pixels({800, 600}).size(), QSize(640, 480));
+}
+
+void TestScreen::previewSetsHintAndShows()
+{
+    const QString path = writeJpeg(dir_, QStringLiteral("2.jpg"), {640, 480});
+    const QString hint = QStringLiteral("Графика похуже, производительность повыше");
+    QString hintWhileShown;
+    whileModal([&] {
+        if (!screen_->isVisible())
+            return false;
+        hintWhileShown = screen_->imScreen()->toolTip();
+        screen_->close();
+        return true;
+    });
+    screen_->preview(path, hint);
+    QCOMPARE(hintWhileShown, hint);
+    QCOMPARE(screen_->imScreen()->source(), path);
+}
+
+void TestScreen::failedLoadKeepsPictureAndHint()
+{
+    const QString good = writeJpeg(dir_, QStringLiteral("good.jpg"), {64, 48});
+    screen_->imScreen()->setSource(good);
+    screen_->imScreen()->setToolTip(QStringLiteral("old hint"));
+    const auto oldPicture = screen_->imScreen()->picture();
+
+    const QString textFile = dir_.filePath(QStringLiteral("1.jpg"));
+    QFile file(textFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("text");
+    file.close();
+
+    for (const QString &bad : {dir_.filePath(QStringLiteral("missing.jpg")), textFile}) {
+        try {
+            screen_->preview(bad, QStringLiteral("new hint"));
+            QFAIL("preview() did not throw");
+        } catch (const PictureError &) {
+        }
+        QVERIFY(!screen_->isVisible());
+        QCOMPARE(screen_->imScreen()->toolTip(), QStringLiteral("old hint"));
+        QCOMPARE(screen_->imScreen()->source(), good);
+        QCOMPARE(screen_->imScreen()->picture(), oldPicture);
+    }
+}
+
+void TestScreen::emptyFileReportsOnceAndStaysOpen()
+{
+    const QString empty = dir_.filePath(QStringLiteral("empty.jpg"));
+    QFile file(empty);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QStringList boxes;
+    bool openAfterBox = false;
+    int quietTicks = 0;
+    whileModal([&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            box->accept();
+            return false;
+        }
+        if (modal != screen_ || boxes.isEmpty())
+            return false;
+        // The box is answered: repaint and give a second report time to show up.
+        openAfterBox = screen_->isVisible();
+        screen_->imScreen()->repaint();
+        if (++quietTicks < 5)
+            return false;
+        screen_->close();
+        return true;
+    });
+    screen_->preview(empty, QStringLiteral("hint"));
+
+    QCOMPARE(boxes, QStringList{QStringLiteral("JPEG error #41.")});
+    QVERIFY(openAfterBox);
+    QCOMPARE(screen_->imScreen()->toolTip(), QStringLiteral("hint"));
+}
+
+void TestScreen::assetsHaveTheirSizes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("logo") << QStringLiteral(":/assets/logo.jpg") << QSize(500, 180);
+    const struct {
+        const char *name;
+        QSize size;
+    } weapons[] = {{"g", {87, 66}},   {"mg", {107, 63}}, {"ssg", {140, 58}},
+                   {"gl", {83, 70}},  {"rl", {150, 49}}, {"lg", {98, 68}},
+                   {"rg", {113, 68}}, {"pg", {120, 60}}, {"bfg", {112, 60}}};
+    for (const auto &weapon : weapons)
+        QTest::newRow(weapon.name) << QStringLiteral(":/assets/weapons/%1.jpg")
+                                              .arg(QString::fromLatin1(weapon.name))
+                                   << weapon.size;
+    for (int n = 1; n <= 4; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("screenshot %1").arg(n)))
+            << QStringLiteral(TORVEK_SOURCE_DIR "/Images/%1.jpg").arg(n) << QSize(640, 480);
+}
+
+void TestScreen::assetsHaveTheirSizes()
+{
+    Q_INIT_RESOURCE(assets);
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+
+    auto picture = JpegPicture::load(path);
+    QCOMPARE(picture->size(), size);
+    QCOMPARE(picture->pixels(size).size(), size);
+}
+
+void TestScreen::iconsAreSixteenColoursOnATransparentGround_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("16") << 16;
+    QTest::newRow("32") << 32;
+}
+
+void TestScreen::iconsAreSixteenColoursOnATransparentGround()
+{
+    Q_INIT_RESOURCE(assets);
+    QFETCH(int, side);
+
+    const QImage icon(QStringLiteral(":/assets/icon%1.png").arg(side));
+    QCOMPARE(icon.size(), QSize(side, side));
+    QCOMPARE(icon.format(), QImage::Format_Indexed8);
+    QVERIFY(icon.colorCount() <= 16);
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(icon.pixel(side - 1, side - 1)), 0);
+    // Some yellow and some black inside the disc.
+    bool yellow = false;
+    bool black = false;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            yellow |= c.alpha() == 255 && c.red() > 200 && c.green() > 180 && c.blue() < 80;
+            black |= c.alpha() == 255 && c.lightness() < 40;
+        }
+    }
+    QVERIFY(yellow);
+    QVERIFY(black);
+}
+
+QTEST_MAIN(TestScreen)
+#include "tst_screen.moc"

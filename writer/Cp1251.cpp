@@ -1,0 +1,49 @@
+#include "writer/Cp1251.h"
+
+#include <QStringEncoder>
+
+namespace {
+
+constexpr char substitute = 0x1A; // what the encoder puts for a character it cannot encode
+
+QStringEncoder &encoder()
+{
+    static QStringEncoder cp1251("windows-1251");
+    Q_ASSERT(cp1251.isValid());
+    return cp1251;
+}
+
+QByteArray encode(QStringView text)
+{
+    QStringEncoder &e = encoder();
+    e.resetState();
+    return e.encode(text);
+}
+
+} // namespace
+
+QByteArray toCp1251(QStringView text)
+{
+    QByteArray bytes = encode(text);
+    if (!bytes.contains(substitute) && !encoder().hasError())
+        return bytes;
+
+    // Slow path: the encoder cannot tell an unencodable character from a real U+001A, so look
+    // at each code point.
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += '?';
+            ++i;
+        } else if (c.isSurrogate()) {
+            bytes += '?';
+        } else if (c.unicode() == 0x1A) {
+            bytes += substitute;
+        } else {
+            const QByteArray one = encode(text.mid(i, 1));
+            bytes += (one.size() == 1 && one[0] != substitute) ? one : QByteArrayLiteral("?");
+        }
+    }
+    return bytes;
+}

@@ -1,0 +1,24 @@
+#include "writer/SaveCommand.h"
+
+#include "platform/TextFile.h"
+#include "writer/Layout.h"
+
+namespace {
+
+QString pathOf(const QString &name)
+{
+    return QStringLiteral("./") + name + QStringLiteral(".cfg");
+}
+
+} // namespace
+
+void saveConfigFiles(QString &cfgName, const FieldSource &fields)
+{
+    TextFile bindList(pathOf(cfgName));
+    writeBindList(bindList, fields, cfgName);
+    bindList.close();
+
+    TextFile settings(pathOf(cfgName));
+    WriteSettingsFile(settings, fields);
+    settings.close();
+}
