@@ -1,5 +1,8 @@
 #include "platform/SpinEdit.h"
 
+#include "TestMain.h"
+#include "platform/LineBreakValidator.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -99,17 +102,20 @@ void SpinEditTest::init()
 {
     window_ = std::make_unique<QWidget>();
     window_->resize(300, 200);
+    // The main window keeps every line edit on one line this way.
+    auto *lineBreaks = new LineBreakValidator(window_.get());
     int y = 10;
     for (const FieldSetup &setup : fieldSetups) {
-        // In the order a generated window definition sets them.
+        // In the order the generated window code sets them.
         auto *edit = new SpinEdit(window_.get());
         edit->setObjectName(QString::fromLatin1(setup.name));
         edit->setGeometry(10, y, 121, 22);
+        edit->setText(QString::fromLatin1(setup.text));
         edit->setMaxLength(setup.maxLength);
         edit->setMinValue(setup.min);
         edit->setMaxValue(setup.max);
         edit->setIncrement(setup.increment);
-        edit->setText(QString::fromLatin1(setup.text));
+        edit->setValidator(lineBreaks);
         y += 30;
     }
     other_ = new QLineEdit(window_.get());
@@ -283,6 +289,7 @@ void SpinEditTest::paste_data()
                                              << u"-99999999999999999999999"_s << u"-50"_s;
     QTest::newRow("just beyond int") << wide << u"2147483648"_s << u"2147483648"_s << u"50"_s;
     QTest::newRow("just below int") << wide << u"-2147483649"_s << u"-2147483649"_s << u"-50"_s;
+    QTest::newRow("cut at a line break") << rail << u"7\r\n8"_s << u"7"_s << u"7"_s;
     QTest::newRow("many leading zeros, small value")
         << wide << u"+0000000000000000000000049"_s << u"+0000000000000000000000049"_s
         << u"+0000000000000000000000049"_s;
@@ -544,6 +551,6 @@ void SpinEditTest::buttonLayout()
     QCOMPARE(edit->downButton()->focusPolicy(), Qt::NoFocus);
 }
 
-QTEST_MAIN(SpinEditTest)
+TORVEK_WIDGET_TEST_MAIN(SpinEditTest)
 
 #include "tst_spinedit.moc"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a purpose needs, where they are missing.
+#   deps.sh run    building and running the program
+#   deps.sh test   also the tests: virtual X server, key presses, clang for the fuzz target
+#   deps.sh bench  also djpeg, the reference decoder of the benchmark
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-wine)
+case "${1:-run}" in
+    run) ;;
+    test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev) ;;
+    bench) packages+=(xvfb xdotool libjpeg-turbo-progs) ;;
+    shots) packages+=(xvfb xdotool imagemagick) ;;
+    *) echo "usage: $0 run|test|bench|shots" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

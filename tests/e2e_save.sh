@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Starts the built program on a virtual X server as a player would: types a config name, saves,
+# answers both boxes with the keyboard, leaves through the exit page and checks the files.
+set -euo pipefail
+program=$1
+data=$2
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORM_PLUGIN_PATH
+
+cd "$work"
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=$(xdotool search --sync --limit 1 --name '^Torvek v1.0$')
+sleep 0.5
+# There is no window manager to hand out the keyboard focus.
+xdotool mousemove --sync 400 300
+xdotool windowfocus --sync "$window"
+
+step() { xdotool "$@"; sleep 0.3; }
+step key --window "$window" ctrl+a
+step type --delay 50 'e2e'
+step key Tab                 # to the save button
+step key space               # press it
+step key Return              # notice box: Yes is the default
+step key Return              # question box: Yes
+
+for _ in $(seq 50); do [ -s e2e1.cfg ] && break; sleep 0.1; done
+step key ctrl+shift+Tab      # from the main page the previous page is the exit page
+
+status=0
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+    echo "the program did not end from the exit page"; status=1
+else
+    wait "$app_pid" || { echo "exit code $?"; status=1; }
+    app_pid=
+fi
+
+sed 's/lunmar1\.cfg/e2e1.cfg/' "$data/lunmar.cfg" >expected.cfg
+cmp e2e.cfg expected.cfg || { echo "bind list differs"; status=1; }
+cmp e2e1.cfg "$data/lunmar1.cfg" || { echo "settings file differs"; status=1; }
+[ "$(ls -A | grep -v -e '^e2e' -e '^expected' -e '\.log$' -e '^display$' || true)" = "" ] \
+    || { echo "stray files:"; ls -A; status=1; }
+
+[ $status -eq 0 ] && echo "1 passed, 0 failed" || { cat "$work/app.log"; echo "0 passed, 1 failed"; }
+exit $status

@@ -1,0 +1,316 @@
+#include "BoxAnswerer.h"
+#include "TestMain.h"
+
+#include "main/FieldLabels.h"
+#include "main/TfmMain.h"
+#include "platform/ErrorBox.h"
+#include "screen/TfmScreen.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    TfmMain *window = nullptr;
+    TfmScreen *screen = nullptr;
+    QTemporaryDir *dir = nullptr;
+    QString home;
+
+    template <typename T> T *child(const char *name)
+    {
+        T *widget = window->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QTabWidget *pages() { return child<QTabWidget>("pcMain"); }
+
+    void showWindow()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
+    QList<BoxAnswerer::Box> pressSave(QList<QMessageBox::StandardButton> answers)
+    {
+        BoxAnswerer answerer(std::move(answers));
+        child<QPushButton>("btSave")->click();
+        return answerer.boxes;
+    }
+
+    QStringList boldLabels()
+    {
+        QStringList bold;
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->font().bold())
+                bold << label->objectName();
+        }
+        return bold;
+    }
+
+private slots:
+    void init()
+    {
+        home = QDir::currentPath();
+        dir = new QTemporaryDir;
+        QVERIFY(QDir::setCurrent(dir->path()));
+        window = new TfmMain;
+        fmMain = window;
+        screen = new TfmScreen(window);
+        fmScreen = screen;
+    }
+    void cleanup()
+    {
+        delete window;
+        fmMain = nullptr;
+        fmScreen = nullptr;
+        QDir::setCurrent(home);
+        delete dir;
+    }
+
+    void startUp()
+    {
+        showWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Torvek v1.0"));
+        QCOMPARE(window->pos(), QPoint(1, 1));
+        QCOMPARE(window->size(), QSize(866, 620));
+        QCOMPARE(pages()->geometry(), QRect(0, 0, 866, 626));
+        QCOMPARE(pages()->count(), 10);
+        QCOMPARE(pages()->currentWidget()->objectName(), QStringLiteral("tsMain"));
+        QCOMPARE(pages()->tabText(9), QStringLiteral("Выход"));
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("edCfgName"));
+        QCOMPARE(child<QLineEdit>("edCfgName")->text(), QStringLiteral("lunmar"));
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbCfgName")});
+        QCOMPARE(window->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(window->font().pointSize(), 8);
+        QVERIFY(!window->windowIcon().isNull());
+        QCOMPARE(pages()->tabBar()->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(child<QWidget>("tsWeapons")->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!screen->isVisible());
+    }
+
+    void everyFieldHasItsLabel()
+    {
+        QCOMPARE(window->fieldLabels().count(), 40);
+    }
+
+    void pageSwitching_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<int>("to");
+
+        QTest::newRow("ctrl+tab on the main page") << 0 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << false << 1;
+        QTest::newRow("ctrl+shift+tab on weapons") << 1 << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << false << 0;
+        QTest::newRow("ctrl+shift+tab on the main page wraps to exit")
+            << 0 << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << true << 9;
+        QTest::newRow("ctrl+tab on audio selects exit") << 8 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << true << 9;
+    }
+    void pageSwitching()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, ends);
+        QFETCH(int, to);
+
+        showWindow();
+        pages()->setCurrentIndex(from);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(pages()->currentIndex(), to);
+        QCOMPARE(window->isVisible(), !ends);
+    }
+
+    void exitTabClosesWithoutQuestion()
+    {
+        showWindow();
+        child<QLineEdit>("edG")->setText(QStringLiteral("x"));
+        const QRect exitTab = pages()->tabBar()->tabRect(9);
+        QTest::mouseClick(pages()->tabBar(), Qt::LeftButton, {}, exitTab.center());
+        QVERIFY(!window->isVisible());
+        QVERIFY(QDir().entryList(QDir::Files).isEmpty());
+    }
+
+    void fullStopRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Invalid filename" << "Invalid filename.";
+        QTest::newRow("digit") << "I/O error 27" << "I/O error 27.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("exclamation") << "Stop!" << "Stop!";
+        QTest::newRow("bracket") << "(x)" << "(x)";
+        QTest::newRow("space") << "x " << "x ";
+        QTest::newRow("slash") << "a/" << "a/.";
+        QTest::newRow("cyrillic") << u"Ошибка"_qs << u"Ошибка."_qs;
+        QTest::newRow("empty") << "" << "";
+    }
+    void fullStopRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBox::withFullStop(message), shown);
+    }
+
+    void saveWithDefaults()
+    {
+        showWindow();
+        const auto boxes = pressSave({QMessageBox::Yes, QMessageBox::Yes});
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(boxes[0].defaultButton, QMessageBox::Yes);
+        QVERIFY(boxes[0].text.contains(u"Приятной игры"));
+        QCOMPARE(boxes[1].caption, QStringLiteral("Вопрос"));
+        QCOMPARE(boxes[1].text, QStringLiteral("Вы уверены, что указали все параметры?"));
+        QCOMPARE(boxes[1].icon, QMessageBox::Question);
+        QCOMPARE(boxes[1].defaultButton, QMessageBox::Yes);
+
+        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")), readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar.cfg")));
+        QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")), readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
+        QCOMPARE(pages()->currentIndex(), 0);
+        // A message box is no exit from the field that had the focus.
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbCfgName")});
+    }
+
+    void saveBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<bool>("written");
+
+        const QString notice = QStringLiteral("Об авторе"), question = QStringLiteral("Вопрос");
+        QTest::newRow("no to the notice goes on") << "lunmar" << QList{QMessageBox::No, QMessageBox::Yes}
+                                                  << QStringList{notice, question} << true;
+        QTest::newRow("no to the question writes nothing")
+            << "lunmar" << QList{QMessageBox::Yes, QMessageBox::No} << QStringList{notice, question} << false;
+        QTest::newRow("empty name warns after the question")
+            << "" << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
+            << QStringList{notice, question, QStringLiteral("Имя конфига")} << false;
+    }
+    void saveBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<QMessageBox::StandardButton>, answers);
+        QFETCH(QStringList, captions);
+        QFETCH(bool, written);
+
+        showWindow();
+        child<QLineEdit>("edCfgName")->setText(name);
+        const auto boxes = pressSave(answers);
+        QStringList shown;
+        for (const auto &box : boxes)
+            shown << box.caption;
+        QCOMPARE(shown, captions);
+        if (name.isEmpty()) {
+            QCOMPARE(boxes.last().text, QStringLiteral("Вы не указали имя конфига!"));
+            QCOMPARE(boxes.last().icon, QMessageBox::Warning);
+        }
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), written ? 2 : 0);
+    }
+
+    void failedSaveShowsTheErrorBox()
+    {
+        showWindow();
+        child<QLineEdit>("edCfgName")->setText(QStringLiteral("sub/name"));
+        const auto boxes = pressSave({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[2].caption, QStringLiteral("Torvek v1.0"));
+        QCOMPARE(boxes[2].text, QStringLiteral("Invalid filename."));
+        QCOMPARE(boxes[2].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[2].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+        // The window goes on as before.
+        child<QLineEdit>("edCfgName")->setText(QStringLiteral("ok"));
+        pressSave({QMessageBox::Yes, QMessageBox::Yes});
+        QVERIFY(QFile::exists(QStringLiteral("ok1.cfg")));
+    }
+
+    void hints_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("edSex") << "edSex" << "male - default; male, female; recommended - male";
+        QTest::newRow("edColor") << "edColor" << "1 - default; 0, 1, 2, 3, 4, 5, 6";
+        QTest::newRow("edCross") << "edCross" << "24 - default; recommended - < 22";
+        QTest::newRow("lbRail") << "lbRail" << "400 - default; recommended - < 150";
+        QTest::newRow("cbRun") << "cbRun" << "1 - default; 0, 1; recommended - 1";
+        for (const char *none : {"fmMain", "pcMain", "tsMain", "edCfgName", "btSave", "lbMainTip",
+                                 "tsExit", "edNick", "edModel", "lbSex", "edG", "lbWeaponTip",
+                                 "seSens", "lbSens", "edZoomFov", "lbZoomFov", "cbFilter",
+                                 "rbBadVideo", "btScreenShot"})
+            QTest::newRow(none) << none << "";
+    }
+    void hints()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        QWidget *widget = control == u"fmMain" ? window : window->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->toolTip(), hint);
+    }
+
+    void weaponPicturesHaveHints()
+    {
+        for (const char *name : {"imG", "imMG", "imSSG", "imGL", "imRL", "imLG", "Image7", "imPG", "imBFG"}) {
+            QWidget *picture = window->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(picture, name);
+            QVERIFY2(!picture->toolTip().isEmpty(), name);
+            QCOMPARE(picture->parentWidget()->objectName(), QStringLiteral("pnWeapons"));
+        }
+    }
+
+    void lineBreaksNeverEnterAField_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("set") << false;
+        QTest::newRow("pasted") << true;
+    }
+    void lineBreaksNeverEnterAField()
+    {
+        QFETCH(bool, paste);
+        showWindow();
+        pages()->setCurrentIndex(4);
+        auto *nick = child<QLineEdit>("edNick");
+        if (paste) {
+            nick->setFocus();
+            nick->clear();
+            QApplication::clipboard()->setText(QStringLiteral("Bob\r\nexec evil"));
+            nick->paste();
+        } else {
+            nick->setText(QStringLiteral("Bob\nexec evil"));
+        }
+        QCOMPARE(nick->text(), QStringLiteral("Bob"));
+    }
+};
+
+TORVEK_WIDGET_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
