@@ -199,6 +199,20 @@ private slots:
         QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbCfgName")});
     }
 
+    void presetsReachTheFile()
+    {
+        showWindow();
+        child<QRadioButton>("rbBestVideo")->setChecked(true);
+        child<QRadioButton>("rbBadSound")->setChecked(true);
+        child<QCheckBox>("cbGibs")->setChecked(false);
+        pressSave({QMessageBox::Yes, QMessageBox::Yes});
+        const QList<QByteArray> lines = readFile(QStringLiteral("lunmar1.cfg")).split('\n');
+        QCOMPARE(lines.size(), 144);
+        QCOMPARE(lines[54], QByteArray("   seta cg_gibs                       \"0\"\r"));
+        QCOMPARE(lines[119], QByteArray("   seta r_mode                        \"4\"\r"));
+        QCOMPARE(lines[137], QByteArray("   seta s_khz                         \"11\"\r"));
+    }
+
     void saveBoxes_data()
     {
         QTest::addColumn<QString>("name");

@@ -81,18 +81,25 @@ private slots:
 
 private:
     QTemporaryDir dir_;
+    QWidget *owner_ = nullptr;
     TfmScreen *screen_ = nullptr;
 };
 
 void TestScreen::init()
 {
-    screen_ = new TfmScreen;
+    // Like the main window, an owner near the screen's corner: the preview centres on the screen,
+    // not over its owner.
+    owner_ = new QWidget;
+    owner_->setGeometry(1, 1, 300, 200);
+    owner_->show();
+    screen_ = new TfmScreen(owner_);
     fmScreen = screen_;
 }
 
 void TestScreen::cleanup()
 {
-    delete screen_;
+    delete owner_;
+    owner_ = nullptr;
     screen_ = nullptr;
     fmScreen = nullptr;
 }

@@ -1,0 +1,195 @@
+#include "BoxAnswerer.h"
+#include "TestMain.h"
+
+#include "main/TfmMain.h"
+#include "platform/SpinEdit.h"
+#include "screen/TfmScreen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+// Focus highlighting of field labels, the pages' tab order and the radio groups.
+class TestFocus : public QObject
+{
+    Q_OBJECT
+
+    TfmMain *window = nullptr;
+
+    template <typename T = QWidget> T *child(const QString &name)
+    {
+        T *widget = window->findChild<T *>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    QTabWidget *pages() { return child<QTabWidget>(QStringLiteral("pcMain")); }
+
+    QStringList boldLabels()
+    {
+        QStringList bold;
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->font().bold())
+                bold << label->objectName();
+        }
+        return bold;
+    }
+    static QString labelFor(const QString &field)
+    {
+        return QStringLiteral("lb") + field.mid(2);
+    }
+    static bool isField(const QString &name)
+    {
+        return name.startsWith(u"ed") || name.startsWith(u"se");
+    }
+
+private slots:
+    void init()
+    {
+        window = new TfmMain;
+        fmMain = window;
+        fmScreen = new TfmScreen(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    void cleanup()
+    {
+        delete window;
+        fmMain = nullptr;
+        fmScreen = nullptr;
+    }
+
+    void tabOrder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("order");
+        auto list = [](std::initializer_list<const char *> names) {
+            QStringList out;
+            for (const char *n : names)
+                out << QString::fromLatin1(n);
+            return out;
+        };
+        QTest::newRow("main") << 0 << list({"edCfgName", "btSave"});
+        QTest::newRow("weapons") << 1 << list({"edG", "edMG", "edSSG", "edGL", "edRL", "edLG", "edRG",
+                                               "edPG", "edBFG", "edZoom", "edFire"});
+        QTest::newRow("movement") << 2 << list({"edForward", "edBack", "edLeft", "edRight", "edSpeed",
+                                                "edJump", "edCrouch"});
+        QTest::newRow("gameplay") << 3 << list({"edScore", "edMenu", "edConsole", "edUse", "edVid", "edSnd"});
+        QTest::newRow("player") << 4 << list({"edNick", "edSex", "edModel", "edColor"});
+        QTest::newRow("mouse") << 5 << list({"edSide", "edForwardd", "edYaw", "edPitch", "cbFilter", "seSens"});
+        QTest::newRow("game options")
+            << 6 << list({"cbAutoswitch", "edBrass", "edCross", "cbDraw2d", "cbDraw3dicons", "cbDrawammo",
+                          "cbDrawatacker", "cbDrawcross", "cbFps", "cbGun", "cbTimer", "cbForce", "edFov",
+                          "cbGibs", "cbMarks", "edRail", "cbShadows", "cgSimpleitems", "edView",
+                          "edZoomFov", "cbRun"});
+        // Tab enters a radio group at the button that is on.
+        QTest::newRow("video") << 7 << list({"rbBadVideo", "btScreenShot"});
+        QTest::newRow("audio") << 8 << list({"rbGoodSound"});
+    }
+    // Tabbing through a page visits its controls in order and bolds one label at a time, the
+    // read-only fields' labels included.
+    void tabOrder()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, order);
+
+        pages()->setCurrentIndex(page);
+        child(order.first())->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < order.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            QCOMPARE(name, order[i]);
+            QCOMPARE(boldLabels(), isField(name) ? QStringList{labelFor(name)} : QStringList{});
+        }
+    }
+
+    void pageChangeLeavesNoBoldLabel()
+    {
+        pages()->setCurrentIndex(1);
+        child(QStringLiteral("edG"))->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbG")});
+        pages()->setCurrentIndex(2);
+        const QStringList bold = boldLabels();
+        QVERIFY(!bold.contains(QStringLiteral("lbG")));
+        QVERIFY(bold.size() <= 1);
+        if (!bold.isEmpty())
+            QCOMPARE(bold.first(), labelFor(QApplication::focusWidget()->objectName()));
+    }
+
+    void buttonsAndBoxesLeaveNoBoldLabel()
+    {
+        pages()->setCurrentIndex(6);
+        child(QStringLiteral("edFov"))->setFocus(Qt::MouseFocusReason);
+        child(QStringLiteral("cbGibs"))->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(boldLabels(), QStringList{});
+    }
+
+    void messageBoxIsNoExit()
+    {
+        pages()->setCurrentIndex(4);
+        child(QStringLiteral("edNick"))->setFocus(Qt::MouseFocusReason);
+        QStringList whileUp;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            whileUp = boldLabels();
+            QApplication::activeModalWidget()->close();
+        });
+        QMessageBox::information(window, QStringLiteral("x"), QStringLiteral("y"));
+        QCOMPARE(whileUp, QStringList{QStringLiteral("lbNick")});
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbNick")});
+    }
+
+    void arrowButtonFocusesFirst()
+    {
+        pages()->setCurrentIndex(5);
+        child(QStringLiteral("edSide"))->setFocus(Qt::MouseFocusReason);
+        auto *sens = child<SpinEdit>(QStringLiteral("seSens"));
+        QTest::mousePress(sens->upButton(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), sens);
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbSens")});
+        QCOMPARE(sens->text(), QStringLiteral("7"));
+        QTest::mouseRelease(sens->upButton(), Qt::LeftButton);
+        QCOMPARE(sens->text(), QStringLiteral("8"));
+    }
+
+    void numberFieldClampsOnPageChange()
+    {
+        pages()->setCurrentIndex(5);
+        auto *sens = child<SpinEdit>(QStringLiteral("seSens"));
+        sens->setFocus(Qt::MouseFocusReason);
+        sens->selectAll();
+        QTest::keyClicks(sens, QStringLiteral("250"));
+        pages()->setCurrentIndex(0);
+        QCOMPARE(sens->text(), QStringLiteral("100"));
+        QCOMPARE(boldLabels().contains(QStringLiteral("lbSens")), false);
+    }
+
+    void radioGroups()
+    {
+        pages()->setCurrentIndex(7);
+        QTest::mouseClick(child(QStringLiteral("rbGoodVideo")), Qt::LeftButton);
+        QTest::mouseClick(child(QStringLiteral("rbMiddleVideo")), Qt::LeftButton);
+        QStringList on;
+        for (QRadioButton *radio : window->findChildren<QRadioButton *>()) {
+            if (radio->isChecked())
+                on << radio->objectName();
+        }
+        on.sort();
+        QCOMPARE(on, (QStringList{QStringLiteral("rbGoodSound"), QStringLiteral("rbMiddleVideo")}));
+
+        pages()->setCurrentIndex(8);
+        QTest::mouseClick(child(QStringLiteral("rbBadSound")), Qt::LeftButton);
+        QVERIFY(child<QRadioButton>(QStringLiteral("rbMiddleVideo"))->isChecked());
+        QVERIFY(!child<QRadioButton>(QStringLiteral("rbGoodSound"))->isChecked());
+        // Choosing the button that is on leaves it on.
+        QTest::mouseClick(child(QStringLiteral("rbBadSound")), Qt::LeftButton);
+        QVERIFY(child<QRadioButton>(QStringLiteral("rbBadSound"))->isChecked());
+    }
+};
+
+TORVEK_WIDGET_TEST_MAIN(TestFocus)
+#include "tst_focus.moc"
