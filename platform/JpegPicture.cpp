@@ -1,0 +1,243 @@
+#include "platform/JpegPicture.h"
+
+#include <QFile>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+// The numbers the error box shows for these two follow the older decoder's numbering, which
+// users and documentation know; every other defect keeps libjpeg-turbo's own number.
+constexpr int notJpegNumber = 52;
+constexpr int emptyInputNumber = 41;
+
+// Whatever the header claims, the decoder may not take more than this; a larger need (a huge
+// progressive picture keeps all its coefficients) ends in an error instead of a huge allocation.
+constexpr long memoryLimit = 64L * 1024 * 1024;
+
+// Rows skipped between looks at the premature-end flag, so a huge truncated picture stops soon.
+constexpr JDIMENSION skipChunk = 256;
+
+constexpr int cropMargin = 16;
+
+// Output straight into QImage::Format_RGB32 (0xffRRGGBB in native byte order). The alpha forms
+// are used because only they promise 0xff in the fourth byte.
+constexpr J_COLOR_SPACE rgb32Space =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    bool prematureEnd;
+};
+
+[[noreturn]] void errorExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+}
+
+// Warnings are never reported; the only one that matters is running out of data.
+void emitMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ErrorManager *>(cinfo->err)->prematureEnd = true;
+}
+
+int publicNumber(int code)
+{
+    switch (code) {
+    case JERR_NO_SOI:
+        return notJpegNumber;
+    case JERR_INPUT_EMPTY:
+        return emptyInputNumber;
+    default:
+        return code;
+    }
+}
+
+void prepare(jpeg_decompress_struct *cinfo, ErrorManager *err)
+{
+    cinfo->err = jpeg_std_error(&err->pub);
+    err->pub.error_exit = errorExit;
+    err->pub.emit_message = emitMessage;
+    err->prematureEnd = false;
+}
+
+void startReading(jpeg_decompress_struct *cinfo, const QByteArray &data)
+{
+    jpeg_create_decompress(cinfo);
+    cinfo->mem->max_memory_to_use = memoryLimit;
+    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(cinfo, TRUE);
+}
+
+struct Header {
+    int width = 0;
+    int height = 0;
+    bool grayscale = false;
+    bool progressive = false;
+};
+
+// Returns 0 or libjpeg's message code. Nothing with a destructor may live in the frames that
+// longjmp leaves, so these functions keep to plain C data.
+int readHeader(const QByteArray &data, Header *header)
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err;
+    prepare(&cinfo, &err);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return err.pub.msg_code;
+    }
+    startReading(&cinfo, data);
+    header->width = static_cast<int>(cinfo.image_width);
+    header->height = static_cast<int>(cinfo.image_height);
+    header->grayscale = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    header->progressive = cinfo.progressive_mode != FALSE;
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+}
+
+// Decodes the top-left image->width() x image->height() pixels into image, then goes through the
+// rows below so that defects further on in the stream are still found.
+int decodeRegion(const QByteArray &data, QImage *image)
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err;
+    prepare(&cinfo, &err);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return err.pub.msg_code;
+    }
+    startReading(&cinfo, data);
+    cinfo.out_color_space = rgb32Space;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_fancy_upsampling = TRUE;
+    cinfo.do_block_smoothing = TRUE;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    jpeg_start_decompress(&cinfo);
+
+    JDIMENSION xOffset = 0;
+    auto width = static_cast<JDIMENSION>(image->width());
+    jpeg_crop_scanline(&cinfo, &xOffset, &width);
+
+    const auto rows = static_cast<JDIMENSION>(image->height());
+    while (cinfo.output_scanline < rows) {
+        JSAMPROW row = image->scanLine(static_cast<int>(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    if (cinfo.output_scanline == cinfo.output_height) {
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    // Skipping to the very bottom would mark the stream as read without reading it, so the last
+    // row is decoded for real.
+    const JDIMENSION last = cinfo.output_height - 1;
+    while (cinfo.output_scanline < last && !err.prematureEnd)
+        jpeg_skip_scanlines(&cinfo, std::min(skipChunk, last - cinfo.output_scanline));
+    if (!err.prematureEnd) {
+        JSAMPARRAY scratch = (*cinfo.mem->alloc_sarray)(
+            reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+            cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+        jpeg_read_scanlines(&cinfo, scratch, 1);
+        jpeg_finish_decompress(&cinfo);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+}
+
+[[noreturn]] void raiseJpegError(int code)
+{
+    throw PictureError("JPEG error #" + std::to_string(publicNumber(code)));
+}
+
+} // namespace
+
+struct JpegPicture::Private {
+    QByteArray data;
+    Header header;
+    QImage image;
+    bool attempted = false;
+};
+
+JpegPicture::JpegPicture(QByteArray data) : d(std::make_unique<Private>())
+{
+    d->data = std::move(data);
+}
+
+JpegPicture::~JpegPicture() = default;
+
+std::shared_ptr<JpegPicture> JpegPicture::load(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PictureError("Cannot open file " + fileName.toStdString());
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw PictureError("Cannot open file " + fileName.toStdString());
+    return fromData(std::move(data));
+}
+
+std::shared_ptr<JpegPicture> JpegPicture::fromData(QByteArray data)
+{
+    std::shared_ptr<JpegPicture> picture(new JpegPicture(std::move(data)));
+    if (!picture->d->data.isEmpty()) {
+        if (int code = readHeader(picture->d->data, &picture->d->header))
+            raiseJpegError(code);
+    }
+    return picture;
+}
+
+QSize JpegPicture::size() const
+{
+    return {d->header.width, d->header.height};
+}
+
+bool JpegPicture::isEmpty() const
+{
+    return d->data.isEmpty();
+}
+
+bool JpegPicture::isProgressive() const
+{
+    return d->header.progressive;
+}
+
+bool JpegPicture::isGrayscale() const
+{
+    return d->header.grayscale;
+}
+
+const QImage &JpegPicture::pixels(QSize visible)
+{
+    if (d->attempted || visible.width() <= 0 || visible.height() <= 0)
+        return d->image;
+    d->attempted = true;
+    // An empty picture still goes to the decoder, which is where its error comes from.
+    const QSize region = isEmpty() ? QSize(1, 1) : visible.boundedTo(size());
+    // A crop's last column is upsampled as if it were the picture's edge; a few more columns
+    // give it the colour context that decoding the whole width would.
+    const int decodeWidth = std::min(region.width() + cropMargin, std::max(size().width(), 1));
+    QImage image(decodeWidth, region.height(), QImage::Format_RGB32);
+    if (image.isNull())
+        throw PictureError("JPEG error #" + std::to_string(JERR_OUT_OF_MEMORY));
+    if (int code = decodeRegion(d->data, &image))
+        raiseJpegError(code);
+    d->image = decodeWidth == region.width() ? std::move(image) : image.copy(QRect({}, region));
+    return d->image;
+}
+
+bool JpegPicture::decoded() const
+{
+    return !d->image.isNull();
+}
