@@ -83,7 +83,8 @@ void TfmMain::FormCreate()
 
 void TfmMain::FormActivate()
 {
-    ui->edCfgName->setFocus(Qt::ActiveWindowFocusReason);
+    // As when tabbing in: the whole name is selected, so typing replaces it.
+    ui->edCfgName->setFocus(Qt::TabFocusReason);
 }
 
 bool TfmMain::event(QEvent *event)

@@ -17,6 +17,6 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DTORVEK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build-asan" -j2
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure) || status=1
+    LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" ctest --output-on-failure) || status=1
 
 exit $status

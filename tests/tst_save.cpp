@@ -157,6 +157,50 @@ private slots:
                  QStringList{QStringLiteral("target.cfg")});
     }
 
+    // Saves in a row with changing fields: each pair of files is what the layouts give for those
+    // fields, and the process keeps no descriptor or memory from one save to the next.
+    void manySaves()
+    {
+        auto saveRound = [](int round) {
+            DefaultFields fields;
+            fields.setText(QStringLiteral("edNick"), QStringLiteral("player %1").arg(round));
+            fields.setText(QStringLiteral("seSens"), QString::number(round % 100));
+            fields.setChecked(QStringLiteral("cbGibs"), round % 2);
+            fields.choose(QString::fromLatin1(round % 3 ? "rbBadVideo" : "rbBestVideo"));
+            const QString name = QStringLiteral("cfg%1").arg(round % 7);
+            QString cfgName = name;
+            saveConfigFiles(cfgName, fields);
+
+            ByteSink bind, settings;
+            QString expectedName = name;
+            writeBindList(bind, fields, expectedName);
+            WriteSettingsFile(settings, fields);
+            return readFile(name + QStringLiteral(".cfg")) == bind.bytes()
+                && readFile(name + QStringLiteral("1.cfg")) == settings.bytes();
+        };
+        auto descriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+        };
+        auto residentKb = [] {
+            for (const QByteArray &line : readFile(QStringLiteral("/proc/self/status")).split('\n')) {
+                if (line.startsWith("VmRSS:"))
+                    return line.mid(6).trimmed().split(' ').first().toLong();
+            }
+            return 0L;
+        };
+
+        for (int round = 0; round < 50; ++round)
+            QVERIFY(saveRound(round));
+        const auto fdsBefore = descriptors();
+        const long rssBefore = residentKb();
+        for (int round = 50; round < 1050; ++round)
+            QVERIFY2(saveRound(round), qPrintable(QString::number(round)));
+        QCOMPARE(descriptors(), fdsBefore);
+        QVERIFY2(residentKb() - rssBefore < 1024,
+                 qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(rssBefore).arg(residentKb())));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), 14);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("name");
