@@ -19,8 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct FieldSetup
-{
+struct FieldSetup {
     const char *name;
     int min;
     int max;
@@ -280,13 +279,13 @@ void SpinEditTest::paste_data()
 
     const QString rail = QStringLiteral("edRail");
     const QString wide = QStringLiteral("edWide");
-    QTest::newRow("long digits cut to the length") << rail << u"123456789"_s << u"12345"_s
-                                                   << u"10000"_s;
+    QTest::newRow("long digits cut to the length")
+        << rail << u"123456789"_s << u"12345"_s << u"10000"_s;
     QTest::newRow("letters are not filtered") << rail << u"ab12"_s << u"ab12"_s << u"ab12"_s;
-    QTest::newRow("digits beyond 64 bits") << wide << u"99999999999999999999999"_s
-                                           << u"99999999999999999999999"_s << u"50"_s;
-    QTest::newRow("negative beyond 64 bits") << wide << u"-99999999999999999999999"_s
-                                             << u"-99999999999999999999999"_s << u"-50"_s;
+    QTest::newRow("digits beyond 64 bits")
+        << wide << u"99999999999999999999999"_s << u"99999999999999999999999"_s << u"50"_s;
+    QTest::newRow("negative beyond 64 bits")
+        << wide << u"-99999999999999999999999"_s << u"-99999999999999999999999"_s << u"-50"_s;
     QTest::newRow("just beyond int") << wide << u"2147483648"_s << u"2147483648"_s << u"50"_s;
     QTest::newRow("just below int") << wide << u"-2147483649"_s << u"-2147483649"_s << u"-50"_s;
     QTest::newRow("cut at a line break") << rail << u"7\r\n8"_s << u"7"_s << u"7"_s;
@@ -333,8 +332,7 @@ void SpinEditTest::stepping_data()
     QTest::newRow("down at the minimum") << view << u"10"_s << down << 1 << u"10"_s;
     QTest::newRow("up from empty") << view << u""_s << up << 1 << u"15"_s;
     QTest::newRow("up off the grid") << view << u"12"_s << up << 1 << u"17"_s;
-    QTest::newRow("up from decimal text") << sens << oneAndAHalf() << up << 1
-                                          << u"2"_s;
+    QTest::newRow("up from decimal text") << sens << oneAndAHalf() << up << 1 << u"2"_s;
     QTest::newRow("signed text loses its sign") << sens << u"+7"_s << up << 1 << u"8"_s;
     QTest::newRow("leading zeros go") << sens << u"007"_s << down << 1 << u"6"_s;
     QTest::newRow("lone sign counts as the minimum") << wide << u"-"_s << up << 1 << u"-49"_s;
@@ -346,8 +344,8 @@ void SpinEditTest::stepping_data()
     QTest::newRow("down button") << view << u"50"_s << downButton << 1 << u"45"_s;
     QTest::newRow("clicks in a row") << view << u"50"_s << downButton << 4 << u"30"_s;
     QTest::newRow("down button at the minimum") << view << u"10"_s << downButton << 1 << u"10"_s;
-    QTest::newRow("double click steps twice") << view << u"50"_s << u"double click"_s << 1
-                                              << u"60"_s;
+    QTest::newRow("double click steps twice")
+        << view << u"50"_s << u"double click"_s << 1 << u"60"_s;
 }
 
 void SpinEditTest::stepping()
@@ -412,21 +410,18 @@ void SpinEditTest::leaving_data()
     QTest::newRow("leading zeros kept") << sens << u"007"_s << tab << u"007"_s;
     QTest::newRow("lone sign kept") << sens << u"-"_s << tab << u"-"_s;
     QTest::newRow("sign and zeros, out of range") << sens << u"+00"_s << tab << u"1"_s;
-    QTest::newRow("decimal text kept") << sens << oneAndAHalf() << tab
-                                       << oneAndAHalf();
+    QTest::newRow("decimal text kept") << sens << oneAndAHalf() << tab << oneAndAHalf();
     QTest::newRow("two signs kept") << sens << u"--5"_s << tab << u"--5"_s;
     QTest::newRow("five nines") << rail << u"99999"_s << tab << u"10000"_s;
     QTest::newRow("zero accepted") << rail << u"0"_s << tab << u"0"_s;
     QTest::newRow("negative zero in range") << rail << u"-0"_s << tab << u"-0"_s;
     QTest::newRow("negative limit") << wide << u"-51"_s << tab << u"-50"_s;
-    QTest::newRow("left by backtab") << sens << u"250"_s << int(Qt::BacktabFocusReason)
-                                     << u"100"_s;
-    QTest::newRow("left by a click") << sens << u"250"_s << int(Qt::MouseFocusReason)
-                                     << u"100"_s;
-    QTest::newRow("left by a shortcut") << sens << u"250"_s << int(Qt::ShortcutFocusReason)
-                                        << u"100"_s;
-    QTest::newRow("left for another reason") << sens << u"250"_s << int(Qt::OtherFocusReason)
-                                             << u"100"_s;
+    QTest::newRow("left by backtab") << sens << u"250"_s << int(Qt::BacktabFocusReason) << u"100"_s;
+    QTest::newRow("left by a click") << sens << u"250"_s << int(Qt::MouseFocusReason) << u"100"_s;
+    QTest::newRow("left by a shortcut")
+        << sens << u"250"_s << int(Qt::ShortcutFocusReason) << u"100"_s;
+    QTest::newRow("left for another reason")
+        << sens << u"250"_s << int(Qt::OtherFocusReason) << u"100"_s;
 }
 
 void SpinEditTest::leaving()
