@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
 #include <string>
 
 #include <jerror.h>
@@ -13,8 +12,8 @@
 
 namespace {
 
-// The numbers the error box shows for these two follow the older decoder's numbering, which
-// users and documentation know; every other defect keeps libjpeg-turbo's own number.
+// The error box has always shown these two as 52 and 41, one lower than libjpeg-turbo numbers
+// them; every other defect keeps turbo's own number.
 constexpr int notJpegNumber = 52;
 constexpr int emptyInputNumber = 41;
 

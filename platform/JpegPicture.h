@@ -36,10 +36,13 @@ public:
     bool isGrayscale() const;
 
     // Decodes the top-left part of the picture that fits into visible (the whole picture when it
-    // is smaller), once. The first failure throws PictureError; later calls return a null image
-    // without throwing, so an error is reported once.
+    // is smaller), once, in Format_RGB32; the rest of the stream is read too, so its defects are
+    // found. The first failure throws PictureError; later calls return a null image without
+    // throwing, so an error is reported once. Data that ends early after a sound header is no
+    // error: the picture shows what was decoded, the missing part filled by libjpeg. An empty
+    // visible size decodes nothing and returns a null image.
     const QImage &pixels(QSize visible);
-    bool decoded() const;
+    bool decoded() const; // pixels were decoded successfully
 
 private:
     explicit JpegPicture(QByteArray data);
