@@ -5,7 +5,6 @@
 #include "main/WindowFields.h"
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
-#include "platform/ImageView.h"
 #include "platform/LineBreakValidator.h"
 #include "screen/TfmScreen.h"
 #include "writer/Presets.h"
@@ -138,8 +137,6 @@ void TfmMain::ShowScreenShot(quint8 preset)
 {
     if (preset < 1 || preset > Presets::videoCount)
         return;
-    ImageView *image = fmScreen->imScreen();
-    image->setSource(QStringLiteral("./Images/%1.jpg").arg(preset));
-    image->setToolTip(QString::fromUtf8(Presets::video[preset - 1].description));
-    fmScreen->showModally();
+    fmScreen->preview(QStringLiteral("./Images/%1.jpg").arg(preset),
+                      QString::fromUtf8(Presets::video[preset - 1].description));
 }

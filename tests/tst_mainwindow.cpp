@@ -4,6 +4,8 @@
 #include "main/FieldLabels.h"
 #include "main/TfmMain.h"
 #include "platform/ErrorBox.h"
+#include "platform/ImageView.h"
+#include "platform/JpegPicture.h"
 #include "screen/TfmScreen.h"
 
 #include <QCheckBox>
@@ -266,6 +268,73 @@ private slots:
         child<QLineEdit>("edCfgName")->setText(QStringLiteral("ok"));
         pressSave({QMessageBox::Yes, QMessageBox::Yes});
         QVERIFY(QFile::exists(QStringLiteral("ok1.cfg")));
+    }
+
+    // Each preset shows its own file and description; a failed load shows the error box and no
+    // preview, and the next good preset never shows stale picture or hint.
+    void preview()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("Images")));
+        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int i = 0; i < 4; ++i) {
+            QImage image(320 + 10 * i, 240, QImage::Format_RGB32);
+            image.fill(colours[i]);
+            QVERIFY(image.save(QStringLiteral("Images/%1.jpg").arg(i + 1), "JPG"));
+        }
+        const char *const radios[] = {"rbBestVideo", "rbGoodVideo", "rbMiddleVideo", "rbBadVideo"};
+        const QString hints[] = {u"Самая хорошая графика, плохая производительность"_qs,
+                                 u"Графика похуже, производительность повыше"_qs,
+                                 u"Средняя графика, хорошая производительность"_qs,
+                                 u"Графика низкого уровня, самая хорошая производительность"_qs};
+        showWindow();
+        pages()->setCurrentIndex(7);
+        auto *button = child<QPushButton>("btScreenShot");
+        ImageView *image = screen->imScreen();
+
+        // Presses the button; returns the error box's text, or "" when the preview opened.
+        auto press = [&](bool &opened) {
+            opened = false;
+            QString error;
+            QTimer::singleShot(0, this, [&] {
+                QTRY_VERIFY(QApplication::activeModalWidget());
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                    error = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                } else {
+                    opened = modal == screen;
+                    modal->close();
+                }
+            });
+            button->click();
+            return error;
+        };
+
+        bool opened = false;
+        for (int i = 0; i < 4; ++i) {
+            child<QRadioButton>(radios[i])->setChecked(true);
+            QCOMPARE(press(opened), QString());
+            QVERIFY(opened);
+            QCOMPARE(image->toolTip(), hints[i]);
+            QCOMPARE(image->picture()->size(), QSize(320 + 10 * i, 240));
+        }
+
+        QVERIFY(QFile::remove(QStringLiteral("Images/2.jpg")));
+        child<QRadioButton>("rbGoodVideo")->setChecked(true);
+        QCOMPARE(press(opened), QStringLiteral("Cannot open file ./Images/2.jpg."));
+        QVERIFY(!opened);
+        QCOMPARE(image->toolTip(), hints[3]);
+
+        // A replaced file takes effect at the next press.
+        QImage wide(800, 600, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        QVERIFY(wide.save(QStringLiteral("Images/3.jpg"), "JPG"));
+        child<QRadioButton>("rbMiddleVideo")->setChecked(true);
+        QCOMPARE(press(opened), QString());
+        QVERIFY(opened);
+        QCOMPARE(image->toolTip(), hints[2]);
+        QCOMPARE(image->picture()->size(), QSize(800, 600));
+        QCOMPARE(child<QRadioButton>("rbMiddleVideo")->isChecked(), true);
     }
 
     void hints_data()
