@@ -9,10 +9,9 @@
 
 namespace {
 
-const char *const tahomaFiles[] = {
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
-};
+// Only the regular face: the bold face of this copy draws strokes as thin as the regular one,
+// so a highlighted label would not look bold. Without it the bold is drawn from the regular face.
+const char *const tahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
 
 } // namespace
 
@@ -30,11 +29,9 @@ void Application::ensureTahoma()
 {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         return;
-    for (const char *file : tahomaFiles) {
-        const QString path = QString::fromUtf8(file);
-        if (QFile::exists(path))
-            QFontDatabase::addApplicationFont(path);
-    }
+    const QString path = QString::fromUtf8(tahomaFile);
+    if (QFile::exists(path))
+        QFontDatabase::addApplicationFont(path);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

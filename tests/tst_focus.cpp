@@ -107,6 +107,20 @@ private slots:
         }
     }
 
+    // Even the widest label, bold, ends before the column of fields.
+    void boldLabelsFitBeforeTheFields()
+    {
+        for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+            if (!isField(field->objectName()))
+                continue;
+            auto *label = child<QLabel>(labelFor(field->objectName()));
+            field->setFocus(Qt::TabFocusReason);
+            QVERIFY(label->font().bold());
+            QVERIFY2(label->geometry().right() < field->x(), qPrintable(label->objectName()));
+            QCOMPARE(label->width(), label->sizeHint().width());
+        }
+    }
+
     void pageChangeLeavesNoBoldLabel()
     {
         pages()->setCurrentIndex(1);
