@@ -85,6 +85,22 @@ struct Header {
     bool progressive = false;
 };
 
+// Adobe's writers store CMYK inverted (255 is no ink) and mark the file; others store ink.
+void cmykToRgb(const JSAMPLE *cmyk, bool inverted, uchar *out, int width)
+{
+    auto *pixels = reinterpret_cast<QRgb *>(out);
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        pixels[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+    }
+}
+
 // Returns 0 or libjpeg's message code. Nothing with a destructor may live in the frames that
 // longjmp leaves, so these functions keep to plain C data.
 int readHeader(const QByteArray &data, Header *header)
@@ -117,7 +133,9 @@ int decodeRegion(const QByteArray &data, QImage *image)
         return err.pub.msg_code;
     }
     startReading(&cinfo, data);
-    cinfo.out_color_space = rgb32Space;
+    // libjpeg has no CMYK to RGB conversion; those pictures come out as CMYK and are converted here.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : rgb32Space;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = TRUE;
     cinfo.do_block_smoothing = TRUE;
@@ -128,11 +146,20 @@ int decodeRegion(const QByteArray &data, QImage *image)
     JDIMENSION xOffset = 0;
     auto width = static_cast<JDIMENSION>(image->width());
     jpeg_crop_scanline(&cinfo, &xOffset, &width);
+    // Rows are written straight into the image: they must not come out wider than asked for.
+    if (cinfo.output_width > static_cast<JDIMENSION>(image->width()))
+        ERREXIT(&cinfo, JERR_BAD_CROP_SPEC);
 
     const auto rows = static_cast<JDIMENSION>(image->height());
+    JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                            JPOOL_IMAGE, cinfo.output_width * 4, 1)
+                              : nullptr;
     while (cinfo.output_scanline < rows) {
-        JSAMPROW row = image->scanLine(static_cast<int>(cinfo.output_scanline));
+        const int y = static_cast<int>(cinfo.output_scanline);
+        JSAMPROW row = cmyk ? cmykRow[0] : image->scanLine(y);
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (cmyk)
+            cmykToRgb(row, cinfo.saw_Adobe_marker != FALSE, image->scanLine(y), image->width());
     }
     if (cinfo.output_scanline == cinfo.output_height) {
         jpeg_finish_decompress(&cinfo);

@@ -11,6 +11,10 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
 namespace {
 
 // Blocks of 40 x 40 pixels in colours far apart, so a swapped channel, a shifted row or a wrong
@@ -81,6 +85,43 @@ int maxChannelDifference(QRgb a, QRgb b)
                      std::abs(qBlue(a) - qBlue(b))});
 }
 
+// Qt writes no CMYK JPEG, so this one goes through libjpeg; Adobe's convention: 255 is no ink.
+QByteArray encodeCmyk(QSize size, const std::function<QRgb(int, int)> &colour)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(size.width());
+    cinfo.image_height = JDIMENSION(size.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(size_t(size.width()) * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb rgb = colour(x, int(cinfo.next_scanline));
+            // No black ink; the colour inks alone, stored inverted.
+            row[size_t(x) * 4 + 0] = JSAMPLE(qRed(rgb));
+            row[size_t(x) * 4 + 1] = JSAMPLE(qGreen(rgb));
+            row[size_t(x) * 4 + 2] = JSAMPLE(qBlue(rgb));
+            row[size_t(x) * 4 + 3] = 255;
+        }
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&cinfo, &line, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(outSize));
+    std::free(out);
+    return data;
+}
+
 long peakResidentKiB()
 {
     rusage usage{};
@@ -101,6 +142,7 @@ private slots:
     void headerFacts();
     void decodesTopLeftRegion_data();
     void decodesTopLeftRegion();
+    void cmykPictureShowsItsColours();
     void emptyFileFailsOnceAtFirstDecode();
     void truncatedDataShowsWhatWasDecoded();
     void defectBelowTheVisibleRegionIsFound();
@@ -278,6 +320,19 @@ void TestJpegPicture::decodesTopLeftRegion()
 
     // The pixels are kept: a second call neither decodes again nor changes the size.
     QCOMPARE(picture->pixels(QSize(10, 10)).constBits(), image.constBits());
+}
+
+void TestJpegPicture::cmykPictureShowsItsColours()
+{
+    auto picture = JpegPicture::fromData(
+        encodeCmyk({200, 120}, [](int x, int y) { return blockColour(x, y).rgb(); }));
+    QVERIFY(!picture->isGrayscale());
+    const QImage image = picture->pixels(QSize(120, 80));
+    QCOMPARE(image.size(), QSize(120, 80));
+    for (int y = 20; y < image.height(); y += 40)
+        for (int x = 20; x < image.width(); x += 40)
+            QVERIFY2(maxChannelDifference(image.pixel(x, y), blockColour(x, y).rgb()) <= 10,
+                     qPrintable(QStringLiteral("block at %1,%2").arg(x).arg(y)));
 }
 
 void TestJpegPicture::emptyFileFailsOnceAtFirstDecode()
