@@ -26,6 +26,11 @@ constexpr JDIMENSION skipChunk = 256;
 
 constexpr int cropMargin = 16;
 
+// Every progressive scan passes over the whole picture, so a small file that repeats a scan
+// thousands of times would hold the window for minutes. Encoders write about ten; past this the
+// progression is taken as corrupt.
+constexpr int maxScans = 100;
+
 // Output straight into QImage::Format_RGB32 (0xffRRGGBB in native byte order). The alpha forms
 // are used because only they promise 0xff in the fourth byte.
 constexpr J_COLOR_SPACE rgb32Space =
@@ -40,6 +45,12 @@ struct ErrorManager {
 [[noreturn]] void errorExit(j_common_ptr cinfo)
 {
     std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+}
+
+void checkScans(j_common_ptr cinfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > maxScans)
+        ERREXIT4(cinfo, JERR_BAD_PROGRESSION, 0, 0, 0, 0);
 }
 
 // Warnings are never reported; the only one that matters is running out of data.
@@ -141,6 +152,9 @@ int decodeRegion(const QByteArray &data, QImage *image)
     cinfo.do_block_smoothing = TRUE;
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = checkScans;
+    cinfo.progress = &progress;
     jpeg_start_decompress(&cinfo);
 
     JDIMENSION xOffset = 0;

@@ -146,6 +146,7 @@ private slots:
     void emptyFileFailsOnceAtFirstDecode();
     void truncatedDataShowsWhatWasDecoded();
     void defectBelowTheVisibleRegionIsFound();
+    void endlessProgressionIsCutShort();
     void hugeDimensionsStayBounded_data();
     void hugeDimensionsStayBounded();
 
@@ -383,6 +384,31 @@ void TestJpegPicture::defectBelowTheVisibleRegionIsFound()
                  QStringLiteral("JPEG error #%1").arg(JERR_SOF_DUPLICATE));
     }
     QVERIFY(picture->pixels(QSize(64, 48)).isNull());
+}
+
+void TestJpegPicture::endlessProgressionIsCutShort()
+{
+    // The last scan of a progressive file, repeated: libjpeg only warns about the progression
+    // and would go through every copy.
+    const QByteArray good = encode({64, 64}, Kind::Progressive);
+    int lastScan = -1;
+    for (int at = markerAt(good, 0xDA); at >= 0; at = markerAt(good, 0xDA, at + 2))
+        lastScan = at;
+    const int end = markerAt(good, 0xD9, lastScan);
+    QByteArray repeated = good.left(end);
+    for (int i = 0; i < 100; ++i)
+        repeated += good.mid(lastScan, end - lastScan);
+    repeated += good.mid(end);
+
+    QCOMPARE(JpegPicture::fromData(good)->pixels({64, 64}).size(), QSize(64, 64));
+    auto picture = JpegPicture::fromData(repeated);
+    try {
+        picture->pixels({64, 64});
+        QFAIL("a hundred repeated scans went through");
+    } catch (const PictureError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("JPEG error #%1").arg(JERR_BAD_PROGRESSION));
+    }
 }
 
 void TestJpegPicture::hugeDimensionsStayBounded_data()
