@@ -71,6 +71,8 @@ private slots:
     void escapeDoesNotClose();
     void smallPictureSitsInTheCorner();
     void largePictureShowsItsTopLeft();
+    void centredPicture_data();
+    void centredPicture();
     void previewSetsHintAndShows();
     void failedLoadKeepsPictureAndHint();
     void emptyFileReportsOnceAndStaysOpen();
@@ -190,6 +192,46 @@ void TestScreen::largePictureShowsItsTopLeft()
     QVERIFY(near(shot.pixel(639, 479), pictureColour.rgb()));
     // Only what the window can show was decoded.
     QCOMPARE(screen_->imScreen()->picture()->pixels({800, 600}).size(), QSize(640, 480));
+}
+
+void TestScreen::centredPicture_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QSize>("viewSize");
+    QTest::newRow("smaller, like the weapon pictures") << QSize(88, 66) << QSize(140, 82);
+    QTest::newRow("larger: its middle shows") << QSize(300, 200) << QSize(140, 82);
+}
+
+void TestScreen::centredPicture()
+{
+    QFETCH(QSize, pictureSize);
+    QFETCH(QSize, viewSize);
+
+    // Left half red, right half blue: where the halves meet must be the view's middle.
+    QImage halves(pictureSize, QImage::Format_RGB32);
+    halves.fill(QColor(220, 20, 20));
+    for (int y = 0; y < halves.height(); ++y)
+        for (int x = halves.width() / 2; x < halves.width(); ++x)
+            halves.setPixelColor(x, y, QColor(20, 20, 220));
+    const QString path = dir_.filePath(QStringLiteral("halves.jpg"));
+    QVERIFY(halves.save(path, "jpeg", 100));
+
+    QWidget parent;
+    parent.resize(viewSize);
+    auto *view = new ImageView(&parent);
+    view->setGeometry(QRect(QPoint(), viewSize));
+    view->setCenter(true);
+    view->setSource(path);
+    const QImage shot = parent.grab().toImage();
+
+    const int middle = viewSize.width() / 2;
+    const int row = viewSize.height() / 2;
+    QVERIFY(near(shot.pixel(middle - 4, row), qRgb(220, 20, 20)));
+    QVERIFY(near(shot.pixel(middle + 3, row), qRgb(20, 20, 220)));
+    const QRgb background = parent.palette().color(QPalette::Window).rgb();
+    const bool smaller = pictureSize.width() < viewSize.width();
+    QCOMPARE(shot.pixel(0, 0) == background, smaller);
+    QCOMPARE(shot.pixel(viewSize.width() - 1, viewSize.height() - 1) == background, smaller);
 }
 
 void TestScreen::previewSetsHintAndShows()
