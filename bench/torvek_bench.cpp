@@ -186,13 +186,35 @@ double saveMs(const QString &folderIn)
     return ms;
 }
 
+// What the disk alone asks for one flush of a new small file: the save waits for several such
+// flushes, and each takes longer while other programs write to the same file system.
+double fsyncMs(const QString &folderIn)
+{
+    QTemporaryDir folder(folderIn + QStringLiteral("/torvek-bench-XXXXXX"));
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("probe")));
+    const std::string line(100, 'x');
+    std::vector<double> ms;
+    for (int i = 0; i < saveRuns; ++i) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, line.data(), line.size()) < 0)
+            throw std::runtime_error("cannot write " + path.toStdString());
+        const long long start = nowNs();
+        ::fsync(fd);
+        ms.push_back(double(nowNs() - start) / 1e6);
+        ::close(fd);
+        ::unlink(path.constData());
+    }
+    return median(ms);
+}
+
 void benchSave()
 {
     const QString temp = QDir::tempPath();
     printRow({"save, both files, in " + temp.toStdString(), saveMs(temp), 0, "ms", 5});
+    printRow({"  one small-file fsync there", fsyncMs(temp), 0, "ms", 0});
     // Memory-backed, so fsync returns at once: what the save costs without the disk.
     if (QDir(QStringLiteral("/dev/shm")).exists())
-        printRow({"  the same in /dev/shm", saveMs(QStringLiteral("/dev/shm")), 0, "ms", 0});
+        printRow({"  the save in /dev/shm", saveMs(QStringLiteral("/dev/shm")), 0, "ms", 0});
 }
 
 // Plain libjpeg: the whole picture, row by row, in the pixel format the program draws.
