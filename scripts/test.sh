@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once normally, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of the picture decoder's fuzz target.
+# Builds and runs every test: a short run of the picture decoder's fuzz target, the whole suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the whole suite as players get it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
@@ -8,15 +8,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 status=0
 
-echo "== tests"
-cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j2
-(cd "$root/build" && ctest --output-on-failure) || status=1
+echo "== fuzz target of the JPEG picture, a short run"
+cmake -S "$root" -B "$root/build-fuzz" -DTORVEK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg
+(cd "$root/build-fuzz" && ctest --output-on-failure -R fuzz_jpeg_smoke) || status=1
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DTORVEK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build-asan" -j2
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" ctest --output-on-failure) || status=1
+
+echo "== tests"
+cmake -S "$root" -B "$root/build" >/dev/null
+cmake --build "$root/build" -j2
+(cd "$root/build" && ctest --output-on-failure) || status=1
 
 exit $status
