@@ -34,9 +34,6 @@ constexpr double pi = 3.14159265358979323846;
     std::exit(1);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Output
-
 struct JpegErrors {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -109,9 +106,7 @@ void saveJpeg(const QImage &image, const QString &path, int quality, bool fullCh
     writeFile(path, bytes);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Noise, periodic so that texture tiles repeat without seams
-
+// Noise is periodic, so that texture tiles repeat without seams.
 float hash2(int x, int y, int seed)
 {
     auto h = static_cast<quint32>(x) * 374761393u + static_cast<quint32>(y) * 668265263u +
@@ -158,9 +153,6 @@ QRgb shade(QColor base, float factor)
     auto c = [factor](int v) { return std::clamp(static_cast<int>(static_cast<float>(v) * factor), 0, 255); };
     return qRgb(c(base.red()), c(base.green()), c(base.blue()));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Logo
 
 QFont tahoma(int pixelSize, bool bold)
 {
@@ -220,9 +212,7 @@ QImage logo()
     return image;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Weapons: side views, muzzle to the right, drawn in each picture's own pixels
-
+// Weapons are side views, muzzle to the right, drawn in each picture's own pixels.
 const QColor steel(128, 134, 144);
 const QColor gunmetal(88, 92, 100);
 const QColor darkMetal(58, 60, 66);
@@ -539,9 +529,7 @@ QImage weaponPicture(const Weapon &weapon)
     return big.scaled(weapon.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Icon: a radiation sign, three yellow wedges on a black disc
-
+// A radiation sign: three yellow wedges on a black disc.
 QImage icon(int side)
 {
     const int scale = 16;
@@ -598,9 +586,7 @@ QImage icon(int side)
     return indexed;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Preset screenshots: one small arena rendered four times with falling quality
-
+// The four preset screenshots show one small arena, rendered with falling quality.
 struct Quality {
     int supersample;     // rendered this many times larger and scaled down
     bool antialias;      // smooth polygon edges
