@@ -1,5 +1,6 @@
 #include "BoxAnswerer.h"
 #include "TestMain.h"
+#include "WindowProbe.h"
 
 #include "main/TfmMain.h"
 #include "platform/SpinEdit.h"
@@ -28,15 +29,6 @@ class TestFocus : public QObject
     }
     QTabWidget *pages() { return child<QTabWidget>(QStringLiteral("pcMain")); }
 
-    QStringList boldLabels()
-    {
-        QStringList bold;
-        for (QLabel *label : window->findChildren<QLabel *>()) {
-            if (label->font().bold())
-                bold << label->objectName();
-        }
-        return bold;
-    }
     static QString labelFor(const QString &field)
     {
         return QStringLiteral("lb") + field.mid(2);
@@ -103,7 +95,7 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             const QString name = QApplication::focusWidget()->objectName();
             QCOMPARE(name, order[i]);
-            QCOMPARE(boldLabels(), isField(name) ? QStringList{labelFor(name)} : QStringList{});
+            QCOMPARE(boldLabels(window), isField(name) ? QStringList{labelFor(name)} : QStringList{});
         }
     }
 
@@ -125,9 +117,9 @@ private slots:
     {
         pages()->setCurrentIndex(1);
         child(QStringLiteral("edG"))->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbG")});
+        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbG")});
         pages()->setCurrentIndex(2);
-        const QStringList bold = boldLabels();
+        const QStringList bold = boldLabels(window);
         QVERIFY(!bold.contains(QStringLiteral("lbG")));
         QVERIFY(bold.size() <= 1);
         if (!bold.isEmpty())
@@ -139,7 +131,7 @@ private slots:
         pages()->setCurrentIndex(6);
         child(QStringLiteral("edFov"))->setFocus(Qt::MouseFocusReason);
         child(QStringLiteral("cbGibs"))->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(boldLabels(), QStringList{});
+        QCOMPARE(boldLabels(window), QStringList{});
     }
 
     void messageBoxIsNoExit()
@@ -149,12 +141,12 @@ private slots:
         QStringList whileUp;
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(QApplication::activeModalWidget());
-            whileUp = boldLabels();
+            whileUp = boldLabels(window);
             QApplication::activeModalWidget()->close();
         });
         QMessageBox::information(window, QStringLiteral("x"), QStringLiteral("y"));
         QCOMPARE(whileUp, QStringList{QStringLiteral("lbNick")});
-        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbNick")});
+        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbNick")});
     }
 
     void arrowButtonFocusesFirst()
@@ -164,7 +156,7 @@ private slots:
         auto *sens = child<SpinEdit>(QStringLiteral("seSens"));
         QTest::mousePress(sens->upButton(), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), sens);
-        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbSens")});
+        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbSens")});
         QCOMPARE(sens->text(), QStringLiteral("7"));
         QTest::mouseRelease(sens->upButton(), Qt::LeftButton);
         QCOMPARE(sens->text(), QStringLiteral("8"));
@@ -179,7 +171,7 @@ private slots:
         QTest::keyClicks(sens, QStringLiteral("250"));
         pages()->setCurrentIndex(0);
         QCOMPARE(sens->text(), QStringLiteral("100"));
-        QCOMPARE(boldLabels().contains(QStringLiteral("lbSens")), false);
+        QCOMPARE(boldLabels(window).contains(QStringLiteral("lbSens")), false);
     }
 
     void radioGroups()

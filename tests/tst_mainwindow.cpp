@@ -1,5 +1,6 @@
 #include "BoxAnswerer.h"
 #include "TestMain.h"
+#include "WindowProbe.h"
 
 #include "main/FieldLabels.h"
 #include "main/TfmMain.h"
@@ -62,15 +63,6 @@ class TestMainWindow : public QObject
         return answerer.boxes;
     }
 
-    QStringList boldLabels()
-    {
-        QStringList bold;
-        for (QLabel *label : window->findChildren<QLabel *>()) {
-            if (label->font().bold())
-                bold << label->objectName();
-        }
-        return bold;
-    }
 
 private slots:
     void init()
@@ -104,7 +96,7 @@ private slots:
         QCOMPARE(pages()->tabText(9), QStringLiteral("Выход"));
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("edCfgName"));
         QCOMPARE(child<QLineEdit>("edCfgName")->text(), QStringLiteral("lunmar"));
-        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbCfgName")});
+        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbCfgName")});
         QCOMPARE(window->font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(window->font().pointSize(), 8);
         QVERIFY(!window->windowIcon().isNull());
@@ -198,7 +190,7 @@ private slots:
         QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")), readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
         QCOMPARE(pages()->currentIndex(), 0);
         // A message box is no exit from the field that had the focus.
-        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbCfgName")});
+        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbCfgName")});
     }
 
     void presetsReachTheFile()
