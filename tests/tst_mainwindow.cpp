@@ -20,7 +20,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QHelpEvent>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -351,6 +354,22 @@ private slots:
         QWidget *widget = control == u"fmMain" ? window : window->findChild<QWidget *>(control);
         QVERIFY(widget);
         QCOMPARE(widget->toolTip(), hint);
+    }
+
+    // A control with a hint shows it after the pointer rests 500 ms; one without shows nothing,
+    // not even its page's.
+    void hintDisplay()
+    {
+        showWindow();
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+        pages()->setCurrentIndex(4);
+        for (const char *name : {"edNick", "edSex"}) {
+            QWidget *field = child<QWidget>(name);
+            QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(field, &rest);
+            QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), field->toolTip());
+            QToolTip::hideText();
+        }
     }
 
     void weaponPicturesHaveHints()
