@@ -12,8 +12,8 @@
 
 namespace {
 
-// The error box has always shown these two as 52 and 41, one lower than libjpeg-turbo numbers
-// them; every other defect keeps turbo's own number.
+// These two carry their numbers in the IJG library's own message table; libjpeg-turbo added one
+// message before them. Every other defect keeps libjpeg-turbo's number.
 constexpr int notJpegNumber = 52;
 constexpr int emptyInputNumber = 41;
 
