@@ -196,8 +196,13 @@ private slots:
         for (int round = 50; round < 1050; ++round)
             QVERIFY2(saveRound(round), qPrintable(QString::number(round)));
         QCOMPARE(descriptors(), fdsBefore);
+#ifndef __SANITIZE_ADDRESS__
+        // Under AddressSanitizer freed memory waits in quarantine; LeakSanitizer checks instead.
         QVERIFY2(residentKb() - rssBefore < 1024,
                  qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(rssBefore).arg(residentKb())));
+#else
+        Q_UNUSED(rssBefore);
+#endif
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), 14);
     }
 
