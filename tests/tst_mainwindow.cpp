@@ -108,6 +108,21 @@ private slots:
         QVERIFY(!screen->isVisible());
     }
 
+    // Dragging the border does not resize the window; maximising only adds background.
+    void fixedBorder()
+    {
+        showWindow();
+        window->resize(1000, 700);
+        QTRY_COMPARE(window->size(), QSize(866, 620));
+        window->showMaximized();
+        QTRY_VERIFY(window->windowState() & Qt::WindowMaximized);
+        QTest::qWait(20);
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        QCOMPARE(pages()->geometry(), QRect(0, 0, 866, 626));
+        window->showNormal();
+        QTRY_COMPARE(window->size(), QSize(866, 620));
+    }
+
     void everyFieldHasItsLabel()
     {
         QCOMPARE(window->fieldLabels().count(), 40);
