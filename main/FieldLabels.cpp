@@ -48,8 +48,3 @@ void FieldLabels::setBold(QLabel *label, bool bold)
     // Field labels size themselves to their text, so a bold label grows to the right.
     label->adjustSize();
 }
-
-QLabel *FieldLabels::labelOf(const QLineEdit *field) const
-{
-    return labels_.value(field);
-}

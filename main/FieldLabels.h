@@ -15,7 +15,6 @@ class FieldLabels : public QObject
 public:
     explicit FieldLabels(QWidget *window);
 
-    QLabel *labelOf(const QLineEdit *field) const;
     int count() const { return int(labels_.size()); }
 
 protected:

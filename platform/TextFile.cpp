@@ -13,6 +13,7 @@
 
 namespace {
 
+// The process's file creation mask, read once; new files get 0666 less this mask.
 mode_t creationMask = 022;
 
 void prepareProcess()
@@ -20,7 +21,8 @@ void prepareProcess()
     // A write past the file-size limit must fail with EFBIG, not end the program.
     static const bool prepared = [] {
         std::signal(SIGXFSZ, SIG_IGN);
-        TextFile::rememberUmask();
+        creationMask = ::umask(0);
+        ::umask(creationMask);
         return true;
     }();
     (void)prepared;
@@ -61,12 +63,6 @@ void ByteSink::writeLine(const QByteArray &bytes)
 {
     bytes_ += bytes;
     bytes_ += "\r\n";
-}
-
-void TextFile::rememberUmask()
-{
-    creationMask = ::umask(0);
-    ::umask(creationMask);
 }
 
 TextFile::TextFile(const QString &path) : target_(resolveLink(QFile::encodeName(path)))

@@ -39,9 +39,6 @@ public:
     void writeLine(const QByteArray &bytes) override;
     void close();
 
-    // The process's file creation mask, read once; new files get 0666 less this mask.
-    static void rememberUmask();
-
 private:
     void discard() noexcept;
 
