@@ -121,9 +121,11 @@ TextFile::TextFile(const QString &path) : target_(resolveLinks(QFile::encodeName
         return;
     }
 
-    // The folder takes no new file, but the config itself may be written: empty it and write it
-    // where it is, as a plain text file would be.
-    if (!exists || !S_ISREG(st.st_mode) || (refused != EACCES && refused != EPERM))
+    // The folder takes no new file (or keeps another user's temporary file that may not be
+    // removed), but the config itself may be written: empty it and write it where it is, as a
+    // plain text file would be.
+    if (!exists || !S_ISREG(st.st_mode)
+        || (refused != EACCES && refused != EPERM && refused != EEXIST))
         fail(refused);
     fd_ = ::open(target_.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0)

@@ -516,7 +516,9 @@ void TestJpegPicture::largestFileStaysWithinBudget()
 
     auto picture = JpegPicture::load(path);
     QCOMPARE(picture->pixels({640, 480}).size(), QSize(640, 480));
+#ifndef TORVEK_ASAN
     QVERIFY2(peakResidentKiB() < 150 * 1024, qPrintable(QString::number(peakResidentKiB())));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestJpegPicture)

@@ -383,8 +383,10 @@ private slots:
     {
         QTest::addColumn<int>("folderMode");
         QTest::newRow("read-only folder") << 0555;
-        // Only the owner of a file or of the folder may replace it there.
-        QTest::newRow("sticky folder of another user") << 01777;
+        // Only the owner of a file or of the folder may replace it there. The files are root's
+        // and the save is nobody's, so this needs root.
+        if (::geteuid() == 0 || qEnvironmentVariableIsSet(unprivilegedChild))
+            QTest::newRow("sticky folder of another user") << 01777;
     }
 
     // The config is emptied and written where it is: the same file, not a replacement.
@@ -401,13 +403,10 @@ private slots:
         writeFile(QStringLiteral("x1.cfg"), "old settings\r\n", 0666);
         const ino_t bind = inodeOf("x.cfg"), settings = inodeOf("x1.cfg");
         QCOMPARE(::chmod(".", mode_t(folderMode)), 0);
-        if (::geteuid() == 0) {
+        if (::geteuid() == 0)
             runUnprivileged();
-        } else {
-            if (folderMode & S_ISVTX)
-                QSKIP("needs files of another user: run as root");
+        else
             QCOMPARE(save(QStringLiteral("x")), QString());
-        }
         ::chmod(".", 0777);
 
         QCOMPARE(readFile(QStringLiteral("x.cfg")), expectedBindList(QStringLiteral("x")));

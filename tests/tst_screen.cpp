@@ -340,9 +340,11 @@ void TestScreen::unreadableFileFailsAtOnce()
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!screen_->isVisible());
     QVERIFY(!screen_->imScreen()->picture());
+#ifndef TORVEK_ASAN
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     QVERIFY2(usage.ru_maxrss < 150 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+#endif
 }
 
 void TestScreen::emptyFileReportsOnceAndStaysOpen()
