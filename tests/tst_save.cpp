@@ -382,17 +382,21 @@ private slots:
     void writableConfigInFolderThatTakesNoNewFile_data()
     {
         QTest::addColumn<int>("folderMode");
-        QTest::newRow("read-only folder") << 0555;
-        // Only the owner of a file or of the folder may replace it there. The files are root's
-        // and the save is nobody's, so this needs root.
-        if (::geteuid() == 0 || qEnvironmentVariableIsSet(unprivilegedChild))
-            QTest::newRow("sticky folder of another user") << 01777;
+        QTest::addColumn<bool>("strangersTemporary"); // the files are the saver's, not root's
+        QTest::newRow("read-only folder") << 0555 << false;
+        // Only the owner of a file or of the folder may replace or remove it there. The folder is
+        // root's and the save is nobody's, so these need root.
+        if (::geteuid() == 0 || qEnvironmentVariableIsSet(unprivilegedChild)) {
+            QTest::newRow("sticky folder, another user's configs") << 01777 << false;
+            QTest::newRow("sticky folder, another user's temporary file") << 01777 << true;
+        }
     }
 
     // The config is emptied and written where it is: the same file, not a replacement.
     void writableConfigInFolderThatTakesNoNewFile()
     {
         QFETCH(int, folderMode);
+        QFETCH(bool, strangersTemporary);
 
         if (qEnvironmentVariableIsSet(unprivilegedChild)) {
             QVERIFY(QDir::setCurrent(qEnvironmentVariable(childFolder)));
@@ -401,6 +405,12 @@ private slots:
         }
         writeFile(QStringLiteral("x.cfg"), "old bind list\r\n", 0666);
         writeFile(QStringLiteral("x1.cfg"), "old settings\r\n", 0666);
+        if (strangersTemporary) {
+            // Left by a save of root's that was killed; nobody may not remove it.
+            writeFile(QStringLiteral(".x.c~"), "stale", 0644);
+            QCOMPARE(::chown("x.cfg", 65534, 65534), 0);
+            QCOMPARE(::chown("x1.cfg", 65534, 65534), 0);
+        }
         const ino_t bind = inodeOf("x.cfg"), settings = inodeOf("x1.cfg");
         QCOMPARE(::chmod(".", mode_t(folderMode)), 0);
         if (::geteuid() == 0)
@@ -412,9 +422,13 @@ private slots:
         QCOMPARE(readFile(QStringLiteral("x.cfg")), expectedBindList(QStringLiteral("x")));
         QCOMPARE(readFile(QStringLiteral("x1.cfg")), expectedSettings());
         QCOMPARE(inodeOf("x.cfg"), bind);
-        QCOMPARE(inodeOf("x1.cfg"), settings);
-        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral("x.cfg"), QStringLiteral("x1.cfg")}));
+        // With no stale file in its way, the settings file is the saver's to replace.
+        if (!strangersTemporary)
+            QCOMPARE(inodeOf("x1.cfg"), settings);
+        QStringList files = {QStringLiteral("x.cfg"), QStringLiteral("x1.cfg")};
+        if (strangersTemporary)
+            files.prepend(QStringLiteral(".x.c~"));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), files);
     }
 
     void killedSave_data()
