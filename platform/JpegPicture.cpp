@@ -131,7 +131,7 @@ void cmykToRgb(const JSAMPLE *cmyk, bool inverted, uchar *out, int width)
     }
 }
 
-// Return 0 or libjpeg's message code. Nothing with a destructor may live in the frames that
+// Returns 0 or libjpeg's message code. Nothing with a destructor may live in the frames that
 // longjmp leaves, so these functions keep to plain C data.
 int readHeader(Decoder *decoder, const QByteArray &data, Header *header)
 {
