@@ -1,9 +1,11 @@
 #include "main/TfmMain.h"
 #include "platform/Application.h"
+#include "platform/TextFile.h"
 #include "screen/TfmScreen.h"
 
 int main(int argc, char *argv[])
 {
+    TextFile::prepareProcess();
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("Torvek v1.0"));
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 InOutError::InOutError(int errorNumber)
-    : std::runtime_error(messageFor(errorNumber)), errorNumber_(errorNumber)
+    : std::runtime_error(messageFor(errorNumber))
 {
 }
 

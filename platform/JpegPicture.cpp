@@ -4,8 +4,15 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
+#include <new>
 #include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -20,6 +27,12 @@ constexpr int emptyInputNumber = 41;
 // Whatever the header claims, the decoder may not take more than this; a larger need (a huge
 // progressive picture keeps all its coefficients) ends in an error instead of a huge allocation.
 constexpr long memoryLimit = 64L * 1024 * 1024;
+
+// A screenshot file larger than this is refused before it is read. The preview shows 640 x 480
+// pixels; a game's screenshot at 3840 x 2160 and best quality takes a few megabytes, so this
+// leaves room for any real one, while the file, the decoder's limit above and the program stay
+// well inside 150 MiB and the decoder's pass over the whole stream inside a second.
+constexpr qint64 fileLimit = 16LL * 1024 * 1024;
 
 // Rows skipped between looks at the premature-end flag, so a huge truncated picture stops soon.
 constexpr JDIMENSION skipChunk = 256;
@@ -40,6 +53,14 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     bool prematureEnd;
+};
+
+// Everything the decoder changes between setjmp and longjmp lives here, in the caller's frame,
+// so it keeps its value when the jump returns.
+struct Decoder {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    jpeg_progress_mgr progress{};
 };
 
 [[noreturn]] void errorExit(j_common_ptr cinfo)
@@ -72,12 +93,12 @@ int publicNumber(int code)
     }
 }
 
-void prepare(jpeg_decompress_struct *cinfo, ErrorManager *err)
+void prepare(Decoder *decoder)
 {
-    cinfo->err = jpeg_std_error(&err->pub);
-    err->pub.error_exit = errorExit;
-    err->pub.emit_message = emitMessage;
-    err->prematureEnd = false;
+    decoder->cinfo.err = jpeg_std_error(&decoder->err.pub);
+    decoder->err.pub.error_exit = errorExit;
+    decoder->err.pub.emit_message = emitMessage;
+    decoder->err.prematureEnd = false;
 }
 
 void startReading(jpeg_decompress_struct *cinfo, const QByteArray &data)
@@ -92,8 +113,6 @@ void startReading(jpeg_decompress_struct *cinfo, const QByteArray &data)
 struct Header {
     int width = 0;
     int height = 0;
-    bool grayscale = false;
-    bool progressive = false;
 };
 
 // Adobe's writers store CMYK inverted (255 is no ink) and mark the file; others store ink.
@@ -114,31 +133,28 @@ void cmykToRgb(const JSAMPLE *cmyk, bool inverted, uchar *out, int width)
 
 // Returns 0 or libjpeg's message code. Nothing with a destructor may live in the frames that
 // longjmp leaves, so these functions keep to plain C data.
-int readHeader(const QByteArray &data, Header *header)
+int readHeader(Decoder *decoder, const QByteArray &data, Header *header)
 {
-    jpeg_decompress_struct cinfo{};
-    ErrorManager err;
-    prepare(&cinfo, &err);
-    if (setjmp(err.jump)) {
+    jpeg_decompress_struct &cinfo = decoder->cinfo;
+    prepare(decoder);
+    if (setjmp(decoder->err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        return err.pub.msg_code;
+        return decoder->err.pub.msg_code;
     }
     startReading(&cinfo, data);
     header->width = static_cast<int>(cinfo.image_width);
     header->height = static_cast<int>(cinfo.image_height);
-    header->grayscale = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    header->progressive = cinfo.progressive_mode != FALSE;
     jpeg_destroy_decompress(&cinfo);
     return 0;
 }
 
 // Decodes the top-left image->width() x image->height() pixels into image, then goes through the
 // rows below so that defects further on in the stream are still found.
-int decodeRegion(const QByteArray &data, QImage *image)
+int decodeRegion(Decoder *decoder, const QByteArray &data, QImage *image)
 {
-    jpeg_decompress_struct cinfo{};
-    ErrorManager err;
-    prepare(&cinfo, &err);
+    jpeg_decompress_struct &cinfo = decoder->cinfo;
+    ErrorManager &err = decoder->err;
+    prepare(decoder);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return err.pub.msg_code;
@@ -152,9 +168,8 @@ int decodeRegion(const QByteArray &data, QImage *image)
     cinfo.do_block_smoothing = TRUE;
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = checkScans;
-    cinfo.progress = &progress;
+    decoder->progress.progress_monitor = checkScans;
+    cinfo.progress = &decoder->progress;
     jpeg_start_decompress(&cinfo);
 
     JDIMENSION xOffset = 0;
@@ -201,10 +216,66 @@ int decodeRegion(const QByteArray &data, QImage *image)
     throw PictureError("JPEG error #" + std::to_string(publicNumber(code)));
 }
 
+[[noreturn]] void raiseCannotOpen(const QString &fileName)
+{
+    throw PictureError("Cannot open file " + fileName.toStdString());
+}
+
+// Reads a file of the file system whole. Opening does not wait (a FIFO without a writer would
+// hold the window for good), and only a regular file of a size a screenshot can have is read.
+QByteArray readPictureFile(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        raiseCannotOpen(fileName);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        raiseCannotOpen(fileName);
+    }
+    if (st.st_size > fileLimit) {
+        ::close(fd);
+        throw PictureError("Picture file too large (" + fileName.toStdString() + ")");
+    }
+    QByteArray data;
+    try {
+        // One byte more than the file had: a file that grew meanwhile is cut at the limit.
+        data.resize(qsizetype(st.st_size) + 1);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    qsizetype filled = 0;
+    while (filled < data.size()) {
+        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            raiseCannotOpen(fileName);
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    if (filled > fileLimit)
+        throw PictureError("Picture file too large (" + fileName.toStdString() + ")");
+    data.truncate(filled);
+    return data;
+}
+
+bool isResource(const QString &fileName)
+{
+    return fileName.startsWith(u':') || fileName.startsWith(QStringLiteral("qrc:"));
+}
+
 } // namespace
 
 struct JpegPicture::Private {
-    QByteArray data;
+    QByteArray data; // released once the pixels are decoded, or failed to be
+    bool empty = false;
     Header header;
     QImage image;
     bool attempted = false;
@@ -212,6 +283,7 @@ struct JpegPicture::Private {
 
 JpegPicture::JpegPicture(QByteArray data) : d(std::make_unique<Private>())
 {
+    d->empty = data.isEmpty();
     d->data = std::move(data);
 }
 
@@ -219,23 +291,32 @@ JpegPicture::~JpegPicture() = default;
 
 std::shared_ptr<JpegPicture> JpegPicture::load(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PictureError("Cannot open file " + fileName.toStdString());
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PictureError("Cannot open file " + fileName.toStdString());
-    return fromData(std::move(data));
+    try {
+        if (!isResource(fileName))
+            return fromData(readPictureFile(fileName));
+        // The program's own pictures, built in.
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            raiseCannotOpen(fileName);
+        return fromData(file.readAll());
+    } catch (const std::bad_alloc &) {
+        raiseJpegError(JERR_OUT_OF_MEMORY);
+    }
 }
 
 std::shared_ptr<JpegPicture> JpegPicture::fromData(QByteArray data)
 {
-    std::shared_ptr<JpegPicture> picture(new JpegPicture(std::move(data)));
-    if (!picture->d->data.isEmpty()) {
-        if (int code = readHeader(picture->d->data, &picture->d->header))
-            raiseJpegError(code);
+    try {
+        std::shared_ptr<JpegPicture> picture(new JpegPicture(std::move(data)));
+        if (!picture->d->empty) {
+            Decoder decoder;
+            if (int code = readHeader(&decoder, picture->d->data, &picture->d->header))
+                raiseJpegError(code);
+        }
+        return picture;
+    } catch (const std::bad_alloc &) {
+        raiseJpegError(JERR_OUT_OF_MEMORY);
     }
-    return picture;
 }
 
 QSize JpegPicture::size() const
@@ -245,17 +326,7 @@ QSize JpegPicture::size() const
 
 bool JpegPicture::isEmpty() const
 {
-    return d->data.isEmpty();
-}
-
-bool JpegPicture::isProgressive() const
-{
-    return d->header.progressive;
-}
-
-bool JpegPicture::isGrayscale() const
-{
-    return d->header.grayscale;
+    return d->empty;
 }
 
 const QImage &JpegPicture::pixels(QSize visible)
@@ -263,6 +334,8 @@ const QImage &JpegPicture::pixels(QSize visible)
     if (d->attempted || visible.width() <= 0 || visible.height() <= 0)
         return d->image;
     d->attempted = true;
+    // Decoded once, right or wrong: the file's bytes are not needed again.
+    const QByteArray data = std::exchange(d->data, QByteArray());
     // An empty picture still goes to the decoder, which is where its error comes from.
     const QSize region = isEmpty() ? QSize(1, 1) : visible.boundedTo(size());
     // A crop's last column is upsampled as if it were the picture's edge; a few more columns
@@ -270,10 +343,15 @@ const QImage &JpegPicture::pixels(QSize visible)
     const int decodeWidth = std::min(region.width() + cropMargin, std::max(size().width(), 1));
     QImage image(decodeWidth, region.height(), QImage::Format_RGB32);
     if (image.isNull())
-        throw PictureError("JPEG error #" + std::to_string(JERR_OUT_OF_MEMORY));
-    if (int code = decodeRegion(d->data, &image))
+        raiseJpegError(JERR_OUT_OF_MEMORY);
+    // Qt reports a failed allocation of an image by a null image, and libjpeg by its error.
+    Decoder decoder;
+    if (int code = decodeRegion(&decoder, data, &image))
         raiseJpegError(code);
-    d->image = decodeWidth == region.width() ? std::move(image) : image.copy(QRect({}, region));
+    QImage shown = decodeWidth == region.width() ? std::move(image) : image.copy(QRect({}, region));
+    if (shown.isNull())
+        raiseJpegError(JERR_OUT_OF_MEMORY);
+    d->image = std::move(shown);
     return d->image;
 }
 

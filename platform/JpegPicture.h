@@ -20,8 +20,9 @@ class JpegPicture
 {
 public:
     // Reads the whole file (a path or a Qt resource path) into memory and parses the JPEG header.
-    // Throws PictureError: "Cannot open file <fileName>" or "JPEG error #<n>". An empty file loads
-    // without error as a picture without data.
+    // Throws PictureError: "Cannot open file <fileName>" (also for anything but a regular file),
+    // "Picture file too large (<fileName>)" (over 16 MiB, refused unread) or "JPEG error #<n>".
+    // An empty file loads without error as a picture without data.
     static std::shared_ptr<JpegPicture> load(const QString &fileName);
     // The same from bytes already in memory (the file name is used in no message).
     static std::shared_ptr<JpegPicture> fromData(QByteArray data);
@@ -32,13 +33,11 @@ public:
 
     QSize size() const;        // from the header; empty for a picture without data
     bool isEmpty() const;      // loaded from an empty file
-    bool isProgressive() const;
-    bool isGrayscale() const;
 
     // Decodes the top-left part of the picture that fits into visible (the whole picture when it
     // is smaller), once, in Format_RGB32; the rest of the stream is read too, so its defects are
     // found. The first failure throws PictureError; later calls return a null image without
-    // throwing, so an error is reported once. Data that ends early after a sound header is no
+    // throwing, so an error is reported once. Either way the file's bytes are then released. Data that ends early after a sound header is no
     // error: the picture shows what was decoded, the missing part filled by libjpeg. An empty
     // visible size decodes nothing and returns a null image.
     const QImage &pixels(QSize visible);

@@ -1,27 +1,59 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a short run of the picture decoder's fuzz target, the whole suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the whole suite as players get it.
+# Every build folder is configured with the tests on, whatever it held before (scripts/run.sh
+# configures build/ without them), and a run that finds no test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh" test
 
-export QT_QPA_PLATFORM=offscreen
-status=0
+configure() {
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -DBUILD_TESTING=ON "$@" >/dev/null
+}
 
-echo "== fuzz target of the JPEG picture, a short run"
-cmake -S "$root" -B "$root/build-fuzz" -DTORVEK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg
-(cd "$root/build-fuzz" && ctest --output-on-failure -R fuzz_jpeg_smoke) || status=1
+# ctest in a build folder; fails unless its summary counts at least one test.
+run_tests() {
+    local dir=$1
+    shift
+    local log status=0
+    log=$(mktemp)
+    (cd "$dir" && ctest --output-on-failure --no-tests=error "$@") | tee "$log" || status=1
+    # The summary reads "100% tests passed, 0 tests failed out of 42".
+    if ! grep -Eq 'tests failed out of [1-9][0-9]*' "$log"; then
+        echo "No test ran in $dir." >&2
+        status=1
+    fi
+    rm -f "$log"
+    return $status
+}
 
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-asan" -DTORVEK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$root/build-asan" -j2
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" ctest --output-on-failure) || status=1
+main() {
+    "$root/scripts/deps.sh" test
 
-echo "== tests"
-cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j2
-(cd "$root/build" && ctest --output-on-failure) || status=1
+    export QT_QPA_PLATFORM=offscreen
+    local status=0
 
-exit $status
+    echo "== fuzz target of the JPEG picture, a short run"
+    configure "$root/build-fuzz" -DTORVEK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
+    cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg
+    run_tests "$root/build-fuzz" -R fuzz_jpeg_smoke || status=1
+
+    echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    configure "$root/build-asan" -DTORVEK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    cmake --build "$root/build-asan" -j2
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" run_tests "$root/build-asan" || status=1
+
+    echo "== tests"
+    configure "$root/build"
+    cmake --build "$root/build" -j2
+    run_tests "$root/build" || status=1
+
+    return $status
+}
+
+# Sourced by the set-up's own test for configure and run_tests alone.
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+    main "$@"
+fi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Application.h"
+#include "platform/TextFile.h"
 
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #define TORVEK_WIDGET_TEST_MAIN(TestObject)                                                       \
     int main(int argc, char *argv[])                                                              \
     {                                                                                             \
+        TextFile::prepareProcess();                                                               \
         Application app(argc, argv);                                                              \
         Application::setApplicationName(QStringLiteral("Torvek v1.0"));                           \
         TestObject test;                                                                          \

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +123,45 @@ QByteArray encodeCmyk(QSize size, const std::function<QRgb(int, int)> &colour)
     return data;
 }
 
+// Random pixels at best quality without subsampling: the most bytes, and the most decoding work,
+// per pixel.
+QByteArray encodeNoise(QSize size, bool progressive)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(size.width());
+    cinfo.image_height = JDIMENSION(size.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    for (int c = 0; c < 3; ++c)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(size_t(size.width()) * 3);
+    QRandomGenerator random(7);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (JSAMPLE &sample : row)
+            sample = JSAMPLE(random.bounded(256));
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&cinfo, &line, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(outSize));
+    std::free(out);
+    return data;
+}
+
+constexpr qsizetype fileLimit = 16 * 1024 * 1024;
+
 long peakResidentKiB()
 {
     rusage usage{};
@@ -149,6 +189,9 @@ private slots:
     void endlessProgressionIsCutShort();
     void hugeDimensionsStayBounded_data();
     void hugeDimensionsStayBounded();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+    void largestFileStaysWithinBudget();
 
 private:
     QTemporaryDir dir_;
@@ -228,30 +271,23 @@ void TestJpegPicture::headerFacts_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("progressive");
-    QTest::addColumn<bool>("grey");
 
-    QTest::newRow("baseline colour") << encode({123, 45}, Kind::Baseline) << QSize(123, 45) << false
-                                     << false;
-    QTest::newRow("progressive colour")
-        << encode({64, 200}, Kind::Progressive) << QSize(64, 200) << true << false;
-    QTest::newRow("baseline grey") << encode({17, 9}, Kind::Grey) << QSize(17, 9) << false << true;
+    QTest::newRow("baseline colour") << encode({123, 45}, Kind::Baseline) << QSize(123, 45);
+    QTest::newRow("progressive colour") << encode({64, 200}, Kind::Progressive) << QSize(64, 200);
+    QTest::newRow("baseline grey") << encode({17, 9}, Kind::Grey) << QSize(17, 9);
     QTest::newRow("largest allowed claim") << withDimensions(encode({16, 16}, Kind::Baseline),
                                                              65500, 65500)
-                                           << QSize(65500, 65500) << false << false;
+                                           << QSize(65500, 65500);
 }
 
+// Loading reads the header only, whatever kind of picture it is.
 void TestJpegPicture::headerFacts()
 {
     QFETCH(QByteArray, data);
     QFETCH(QSize, size);
-    QFETCH(bool, progressive);
-    QFETCH(bool, grey);
 
     auto picture = JpegPicture::fromData(data);
     QCOMPARE(picture->size(), size);
-    QCOMPARE(picture->isProgressive(), progressive);
-    QCOMPARE(picture->isGrayscale(), grey);
     QVERIFY(!picture->isEmpty());
     QVERIFY(!picture->decoded());
 }
@@ -327,7 +363,6 @@ void TestJpegPicture::cmykPictureShowsItsColours()
 {
     auto picture = JpegPicture::fromData(
         encodeCmyk({200, 120}, [](int x, int y) { return blockColour(x, y).rgb(); }));
-    QVERIFY(!picture->isGrayscale());
     const QImage image = picture->pixels(QSize(120, 80));
     QCOMPARE(image.size(), QSize(120, 80));
     for (int y = 20; y < image.height(); y += 40)
@@ -432,6 +467,58 @@ void TestJpegPicture::hugeDimensionsStayBounded()
     }
     // Far below the 24 GiB that a whole-picture coefficient buffer would take.
     QVERIFY2(peakResidentKiB() < 1024 * 1024, qPrintable(QString::number(peakResidentKiB())));
+}
+
+void TestJpegPicture::fileSizeLimit_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("at the limit") << fileLimit << QString();
+    QTest::newRow("one byte over") << fileLimit + 1
+                                   << QStringLiteral("Picture file too large (%1)");
+}
+
+void TestJpegPicture::fileSizeLimit()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(QString, message);
+
+    // A sound picture; the decoder reads nothing after its end marker.
+    QByteArray data = encode({64, 48}, Kind::Baseline);
+    data.append(size - data.size(), '\0');
+    const QString path = dir_.filePath(QStringLiteral("limit.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), size);
+    file.close();
+
+    try {
+        auto picture = JpegPicture::load(path);
+        QVERIFY2(message.isEmpty(), "load() did not throw");
+        QCOMPARE(picture->pixels({640, 480}).size(), QSize(64, 48));
+    } catch (const PictureError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), message.arg(path));
+    }
+}
+
+// The costliest file the loader takes: random pixels filling the size limit, progressive, so the
+// decoder holds the whole picture's coefficients as well as the file.
+void TestJpegPicture::largestFileStaysWithinBudget()
+{
+    const QByteArray data = encodeNoise({2300, 2300}, true);
+    QVERIFY2(data.size() > fileLimit * 9 / 10 && data.size() <= fileLimit,
+             qPrintable(QString::number(data.size())));
+    const QString path = dir_.filePath(QStringLiteral("noise.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+    file.close();
+
+    auto picture = JpegPicture::load(path);
+    QCOMPARE(picture->pixels({640, 480}).size(), QSize(640, 480));
+#ifndef TORVEK_ASAN
+    QVERIFY2(peakResidentKiB() < 150 * 1024, qPrintable(QString::number(peakResidentKiB())));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestJpegPicture)

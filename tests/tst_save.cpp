@@ -2,6 +2,8 @@
 
 #include "platform/InOutError.h"
 #include "platform/TextFile.h"
+#include "writer/ByteSink.h"
+#include "writer/Cp1251.h"
 #include "writer/Layout.h"
 #include "writer/SaveCommand.h"
 
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +23,9 @@
 namespace {
 
 constexpr const char *unprivilegedChild = "TORVEK_UNPRIVILEGED_CHILD";
+constexpr const char *childFolder = "TORVEK_CHILD_FOLDER";
+// Set in a child that saves until the kernel stops it at this many bytes written.
+constexpr const char *killedChild = "TORVEK_KILLED_SAVE_AT";
 
 QByteArray readFile(const QString &path)
 {
@@ -35,11 +42,18 @@ void writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-QByteArray expectedBindList()
+QByteArray expectedBindList(const QString &name = QStringLiteral("lunmar"))
 {
-    QString cfgName = QStringLiteral("lunmar");
+    QString cfgName = name;
     ByteSink sink;
     writeBindList(sink, DefaultFields(), cfgName);
+    return sink.bytes();
+}
+
+QByteArray expectedSettings()
+{
+    ByteSink sink;
+    WriteSettingsFile(sink, DefaultFields());
     return sink.bytes();
 }
 
@@ -81,6 +95,30 @@ rlim_t lowestFreeDescriptor()
     return rlim_t(fd);
 }
 
+// A soft limit that stands for the lowest free descriptor at the time of the save.
+constexpr qlonglong lowestFree = -1;
+
+// The child's part of killedSave: the kernel ends it with SIGXFSZ at the write that goes past the
+// limit, as abruptly as a power cut would, with no destructor run.
+[[noreturn]] void saveUntilKilled(const QByteArray &limit)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    rlimit size;
+    ::getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = rlim_t(limit.toLongLong());
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    save(QStringLiteral("x"));
+    std::_Exit(0);
+}
+
+ino_t inodeOf(const char *path)
+{
+    struct stat st;
+    return ::stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
 enum class Old { None, Both };
 using Setup = std::function<void()>;
 
@@ -98,6 +136,12 @@ private:
     QString home_;
 
 private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet(killedChild))
+            saveUntilKilled(qgetenv(killedChild));
+        TextFile::prepareProcess();
+    }
     void init()
     {
         home_ = QDir::currentPath();
@@ -157,6 +201,41 @@ private slots:
                  QStringList{QStringLiteral("target.cfg")});
     }
 
+    void danglingLinkCreatesItsFile()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("real")));
+        QVERIFY(QFile::link(QStringLiteral("real/missing.cfg"), QStringLiteral("lunmar.cfg")));
+
+        QCOMPARE(save(QStringLiteral("lunmar")), QString());
+        QVERIFY(QFileInfo(QStringLiteral("lunmar.cfg")).isSymLink());
+        QCOMPARE(readFile(QStringLiteral("real/missing.cfg")), expectedBindList());
+        QCOMPARE(QDir(QStringLiteral("real")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("missing.cfg")});
+    }
+
+    // The hidden file that stands in for the config while it is written is no longer than the
+    // config's name, so the longest name the file system takes still saves.
+    void longestNameSaves()
+    {
+        const QString name(251, u'n');
+        QCOMPARE(save(name), QStringLiteral("I/O error 36")); // "<name>1.cfg" is one too long
+        QCOMPARE(readFile(name + QStringLiteral(".cfg")), expectedBindList(name));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{name + QStringLiteral(".cfg")});
+    }
+
+    void missingEncoderIsAnError()
+    {
+        try {
+            encoderFor("no-such-code-page");
+            QFAIL("no error");
+        } catch (const EncodingError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("This system cannot encode text in the code page no-such-code-page"));
+        }
+        // This system's Qt has the code page, so the save goes on.
+        requireCp1251();
+    }
+
     // Saves in a row with changing fields: each pair of files is what the layouts give for those
     // fields, and the process keeps no descriptor or memory from one save to the next.
     void manySaves()
@@ -211,6 +290,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<bool>("unprivileged");
+        QTest::addColumn<int>("resource");     // limited during the save; -1: none
+        QTest::addColumn<qlonglong>("soft");   // its soft limit, or lowestFree
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("bindAfter");     // "" = as before the save
         QTest::addColumn<QStringList>("filesAfter");
@@ -218,29 +299,41 @@ private slots:
         const Setup none = [] {};
         const QStringList nothing;
         const QStringList both = {QStringLiteral("x.cfg"), QStringLiteral("x1.cfg")};
+        const auto bindSize = qlonglong(expectedBindList().size());
 
-        QTest::newRow("missing folder") << "sub/x" << none << false << "Invalid filename"
-                                        << QByteArray() << nothing;
-        QTest::newRow("name too long") << QString(300, u'n') << none << false << "I/O error 36"
-                                       << QByteArray() << nothing;
+        QTest::newRow("missing folder") << "sub/x" << none << false << -1 << 0LL
+                                        << "Invalid filename" << QByteArray() << nothing;
+        QTest::newRow("name too long") << QString(300, u'n') << none << false << -1 << 0LL
+                                       << "I/O error 36" << QByteArray() << nothing;
         QTest::newRow("folder in place of the file")
-            << "x" << Setup([] { QDir().mkdir(QStringLiteral("x.cfg")); }) << false
+            << "x" << Setup([] { QDir().mkdir(QStringLiteral("x.cfg")); }) << false << -1 << 0LL
             << "File access denied" << QByteArray() << nothing;
+        // Past the bind list file's size in the second case, within it in the first.
         QTest::newRow("disk full in the bind list")
-            << "x" << none << false << "I/O error 27" << QByteArray() << both;
+            << "x" << none << false << int(RLIMIT_FSIZE) << 1000LL << "I/O error 27"
+            << QByteArray() << both;
         QTest::newRow("disk full in the settings file")
-            << "x" << none << false << "I/O error 27" << QByteArray("new") << both;
-        QTest::newRow("no file descriptors left")
-            << "x" << none << false << "Too many open files" << QByteArray() << both;
-        QTest::newRow("read-only bind list file")
-            << "x" << Setup([] { ::chmod("x.cfg", 0444); }) << true << "File access denied"
-            << QByteArray() << both;
-        QTest::newRow("read-only settings file")
-            << "x" << Setup([] { ::chmod("x1.cfg", 0444); }) << true << "File access denied"
+            << "x" << none << false << int(RLIMIT_FSIZE) << bindSize + 100 << "I/O error 27"
             << QByteArray("new") << both;
-        QTest::newRow("read-only folder")
-            << "x" << Setup([] { ::chmod(".", 0555); }) << true << "File access denied"
+        QTest::newRow("no file descriptors left")
+            << "x" << none << false << int(RLIMIT_NOFILE) << lowestFree << "Too many open files"
             << QByteArray() << both;
+        QTest::newRow("read-only bind list file")
+            << "x" << Setup([] { ::chmod("x.cfg", 0444); }) << true << -1 << 0LL
+            << "File access denied" << QByteArray() << both;
+        QTest::newRow("read-only settings file")
+            << "x" << Setup([] { ::chmod("x1.cfg", 0444); }) << true << -1 << 0LL
+            << "File access denied" << QByteArray("new") << both;
+        QTest::newRow("read-only folder, read-only files")
+            << "x" << Setup([] {
+                   ::chmod("x.cfg", 0444);
+                   ::chmod("x1.cfg", 0444);
+                   ::chmod(".", 0555);
+               })
+            << true << -1 << 0LL << "File access denied" << QByteArray() << both;
+        QTest::newRow("read-only folder, no files yet")
+            << "x" << Setup([] { ::chmod(".", 0555); }) << true << -1 << 0LL
+            << "File access denied" << QByteArray() << nothing;
     }
 
     // Each failure shows its message and loses nothing: the old files stay byte for byte and no
@@ -250,6 +343,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(Setup, setup);
         QFETCH(bool, unprivileged);
+        QFETCH(int, resource);
+        QFETCH(qlonglong, soft);
         QFETCH(QString, message);
         QFETCH(QByteArray, bindAfter);
         QFETCH(QStringList, filesAfter);
@@ -267,14 +362,8 @@ private slots:
         setup();
 
         QString shown;
-        const QString tag = QString::fromLatin1(QTest::currentDataTag());
-        if (tag.startsWith(u"disk full")) {
-            // Past the bind list file's size in the second case, within it in the first.
-            const rlim_t size = tag.endsWith(u"bind list") ? 1000 : expectedBindList().size() + 100;
-            Limit limit(RLIMIT_FSIZE, size);
-            shown = save(name);
-        } else if (tag.startsWith(u"no file descriptors")) {
-            Limit limit(RLIMIT_NOFILE, lowestFreeDescriptor());
+        if (resource >= 0) {
+            Limit limit(resource, soft == lowestFree ? lowestFreeDescriptor() : rlim_t(soft));
             shown = save(name);
         } else {
             shown = save(name);
@@ -285,13 +374,130 @@ private slots:
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), filesAfter);
         if (!filesAfter.isEmpty()) {
             QCOMPARE(readFile(QStringLiteral("x.cfg")),
-                     bindAfter.isEmpty() ? oldBind : expectedBindList().replace("lunmar1", "x1"));
+                     bindAfter.isEmpty() ? oldBind : expectedBindList(QStringLiteral("x")));
             QCOMPARE(readFile(QStringLiteral("x1.cfg")), oldSettings);
         }
     }
 
+    void writableConfigInFolderThatTakesNoNewFile_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("strangersTemporary"); // the files are the saver's, not root's
+        QTest::newRow("read-only folder") << 0555 << false;
+        // Only the owner of a file or of the folder may replace or remove it there. The folder is
+        // root's and the save is nobody's, so these need root.
+        if (::geteuid() == 0 || qEnvironmentVariableIsSet(unprivilegedChild)) {
+            QTest::newRow("sticky folder, another user's configs") << 01777 << false;
+            QTest::newRow("sticky folder, another user's temporary file") << 01777 << true;
+        }
+    }
+
+    // The config is emptied and written where it is: the same file, not a replacement.
+    void writableConfigInFolderThatTakesNoNewFile()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(bool, strangersTemporary);
+
+        if (qEnvironmentVariableIsSet(unprivilegedChild)) {
+            QVERIFY(QDir::setCurrent(qEnvironmentVariable(childFolder)));
+            QCOMPARE(save(QStringLiteral("x")), QString());
+            return;
+        }
+        writeFile(QStringLiteral("x.cfg"), "old bind list\r\n", 0666);
+        writeFile(QStringLiteral("x1.cfg"), "old settings\r\n", 0666);
+        if (strangersTemporary) {
+            // Left by a save of root's that was killed; nobody may not remove it.
+            writeFile(QStringLiteral(".x.c~"), "stale", 0644);
+            QCOMPARE(::chown("x.cfg", 65534, 65534), 0);
+            QCOMPARE(::chown("x1.cfg", 65534, 65534), 0);
+        }
+        const ino_t bind = inodeOf("x.cfg"), settings = inodeOf("x1.cfg");
+        QCOMPARE(::chmod(".", mode_t(folderMode)), 0);
+        if (::geteuid() == 0)
+            runUnprivileged();
+        else
+            QCOMPARE(save(QStringLiteral("x")), QString());
+        ::chmod(".", 0777);
+
+        QCOMPARE(readFile(QStringLiteral("x.cfg")), expectedBindList(QStringLiteral("x")));
+        QCOMPARE(readFile(QStringLiteral("x1.cfg")), expectedSettings());
+        QCOMPARE(inodeOf("x.cfg"), bind);
+        // With no stale file in its way, the settings file is the saver's to replace.
+        if (!strangersTemporary)
+            QCOMPARE(inodeOf("x1.cfg"), settings);
+        QStringList files = {QStringLiteral("x.cfg"), QStringLiteral("x1.cfg")};
+        if (strangersTemporary)
+            files.prepend(QStringLiteral(".x.c~"));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), files);
+    }
+
+    void killedSave_data()
+    {
+        QTest::addColumn<qlonglong>("limit");
+        QTest::addColumn<bool>("oldFiles");
+
+        // The limit is on each file's size: the settings file is the larger one, so it is stopped
+        // past the bind list's size.
+        const auto bindSize = qlonglong(expectedBindList(QStringLiteral("x")).size());
+        const auto settingsSize = qlonglong(expectedSettings().size());
+        Q_ASSERT(settingsSize > bindSize);
+        const struct {
+            const char *where;
+            qlonglong limit;
+        } points[] = {{"at the first line", 0},
+                      {"inside the bind list", 1000},
+                      {"inside the settings file", bindSize},
+                      {"at the settings file's last line", settingsSize - 1}};
+        for (bool old : {true, false}) {
+            for (const auto &point : points)
+                QTest::addRow("%s, %s", point.where, old ? "old files" : "no files yet")
+                    << point.limit << old;
+        }
+    }
+
+    // A save that dies on the way leaves each config old or complete, never empty where there
+    // was none, and at most its one hidden file, which the next save takes away.
+    void killedSave()
+    {
+        QFETCH(qlonglong, limit);
+        QFETCH(bool, oldFiles);
+
+        const QByteArray oldBind = "old bind list\r\n", oldSettings = "old settings\r\n";
+        if (oldFiles) {
+            writeFile(QStringLiteral("x.cfg"), oldBind);
+            writeFile(QStringLiteral("x1.cfg"), oldSettings);
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(killedChild), QString::number(limit));
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(dir_->path());
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        const QByteArray newBind = expectedBindList(QStringLiteral("x"));
+        const QByteArray bind = readFile(QStringLiteral("x.cfg"));
+        const QByteArray settings = readFile(QStringLiteral("x1.cfg"));
+        QVERIFY2(bind == newBind || bind == (oldFiles ? oldBind : QByteArray("<missing>")),
+                 bind.constData());
+        QCOMPARE(settings, oldFiles ? oldSettings : QByteArray("<missing>"));
+        for (const QString &file : QDir().entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(QStringList({QStringLiteral("x.cfg"), QStringLiteral("x1.cfg"),
+                                  QStringLiteral(".x.c~"), QStringLiteral(".x1.c~")})
+                         .contains(file),
+                     qPrintable(file));
+
+        QCOMPARE(save(QStringLiteral("x")), QString());
+        QCOMPARE(readFile(QStringLiteral("x.cfg")), newBind);
+        QCOMPARE(readFile(QStringLiteral("x1.cfg")), expectedSettings());
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("x.cfg"), QStringLiteral("x1.cfg")}));
+    }
+
 private:
-    // Root writes through permission bits, so the permission cases run again as nobody.
+    // Root writes through permission bits, so the permission cases run again as nobody, in a
+    // copy of this program.
     void runUnprivileged()
     {
         if (qEnvironmentVariableIsSet(unprivilegedChild))
@@ -306,12 +512,14 @@ private:
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(unprivilegedChild), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(childFolder), dir_->path());
         child.setProcessEnvironment(env);
         child.setWorkingDirectory(dir_->path());
         child.start(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                      QStringLiteral("--clear-groups"), self,
-                     QStringLiteral("failures:") + QString::fromLatin1(QTest::currentDataTag())});
+                     QString::fromLatin1(QTest::currentTestFunction()) + u':'
+                         + QString::fromLatin1(QTest::currentDataTag())});
         QVERIFY(child.waitForFinished(60000));
         const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,

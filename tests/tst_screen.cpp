@@ -4,6 +4,8 @@
 #include "platform/JpegPicture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QKeyEvent>
@@ -15,6 +17,10 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,7 +62,12 @@ void whileModal(std::function<bool()> step)
     timer->start(20);
 }
 
+// Creates a file system entry at the path; false when it cannot.
+using MakeFile = std::function<bool(const QString &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(MakeFile)
 
 class TestScreen : public QObject
 {
@@ -75,6 +86,8 @@ private slots:
     void centredPicture();
     void previewSetsHintAndShows();
     void failedLoadKeepsPictureAndHint();
+    void unreadableFileFailsAtOnce_data();
+    void unreadableFileFailsAtOnce();
     void emptyFileReportsOnceAndStaysOpen();
     void assetsHaveTheirSizes_data();
     void assetsHaveTheirSizes();
@@ -275,6 +288,63 @@ void TestScreen::failedLoadKeepsPictureAndHint()
         QCOMPARE(screen_->imScreen()->source(), good);
         QCOMPARE(screen_->imScreen()->picture(), oldPicture);
     }
+}
+
+void TestScreen::unreadableFileFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<MakeFile>("make");
+    QTest::addColumn<QString>("message");
+
+    const QString cannotOpen = QStringLiteral("Cannot open file %1");
+    QTest::newRow("FIFO without a writer")
+        << QStringLiteral("fifo.jpg") << MakeFile([](const QString &path) {
+               return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+           })
+        << cannotOpen;
+    QTest::newRow("folder") << QStringLiteral("folder.jpg")
+                            << MakeFile([](const QString &path) { return QDir().mkdir(path); })
+                            << cannotOpen;
+    QTest::newRow("link to /dev/zero")
+        << QStringLiteral("zero.jpg") << MakeFile([](const QString &path) {
+               return QFile::link(QStringLiteral("/dev/zero"), path);
+           })
+        << cannotOpen;
+    // 2 GiB that take no room on the disk.
+    QTest::newRow("sparse file over the limit")
+        << QStringLiteral("huge.jpg") << MakeFile([](const QString &path) {
+               QFile file(path);
+               return file.open(QIODevice::WriteOnly) && file.resize(2LL << 30);
+           })
+        << QStringLiteral("Picture file too large (%1)");
+}
+
+// Nothing waits for the file or reads what no screenshot can be: the error comes at once, the
+// preview stays closed, and the process stays small.
+void TestScreen::unreadableFileFailsAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(MakeFile, make);
+    QFETCH(QString, message);
+
+    const QString path = dir_.filePath(name);
+    QVERIFY(make(path));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        screen_->preview(path, QStringLiteral("hint"));
+        QFAIL("preview() did not throw");
+    } catch (const PictureError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), message.arg(path));
+    }
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!screen_->isVisible());
+    QVERIFY(!screen_->imScreen()->picture());
+#ifndef TORVEK_ASAN
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    QVERIFY2(usage.ru_maxrss < 150 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+#endif
 }
 
 void TestScreen::emptyFileReportsOnceAndStaysOpen()

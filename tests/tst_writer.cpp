@@ -1,6 +1,6 @@
 #include "DefaultFields.h"
 
-#include "platform/TextFile.h"
+#include "writer/ByteSink.h"
 #include "writer/Layout.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "writer/Cp1251.h"
 
-#include <QStringEncoder>
+#include <string>
 
 namespace {
 
@@ -8,8 +8,7 @@ constexpr char substitute = 0x1A; // what the encoder puts for a character it ca
 
 QStringEncoder &encoder()
 {
-    static QStringEncoder cp1251("windows-1251");
-    Q_ASSERT(cp1251.isValid());
+    static QStringEncoder cp1251 = encoderFor("windows-1251");
     return cp1251;
 }
 
@@ -21,6 +20,19 @@ QByteArray encode(QStringView text)
 }
 
 } // namespace
+
+QStringEncoder encoderFor(const char *codePage)
+{
+    QStringEncoder encoder(codePage);
+    if (!encoder.isValid())
+        throw EncodingError(std::string("This system cannot encode text in the code page ") + codePage);
+    return encoder;
+}
+
+void requireCp1251()
+{
+    encoder();
+}
 
 QByteArray toCp1251(QStringView text)
 {

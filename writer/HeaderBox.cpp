@@ -1,6 +1,6 @@
 #include "writer/Layout.h"
 
-#include "platform/TextFile.h"
+#include "writer/LineSink.h"
 #include "writer/Cp1251.h"
 #include "writer/FieldSource.h"
 

@@ -1,6 +1,7 @@
 #include "writer/SaveCommand.h"
 
 #include "platform/TextFile.h"
+#include "writer/Cp1251.h"
 #include "writer/Layout.h"
 
 namespace {
@@ -14,6 +15,7 @@ QString pathOf(const QString &name)
 
 void saveConfigFiles(QString &cfgName, const FieldSource &fields)
 {
+    requireCp1251();
     TextFile bindList(pathOf(cfgName));
     writeBindList(bindList, fields, cfgName);
     bindList.close();

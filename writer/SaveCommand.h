@@ -5,6 +5,8 @@
 class FieldSource;
 
 // Writes the bind list file "./<cfgName>.cfg" and then the settings file "./<cfgName>1.cfg".
-// cfgName gets "1" appended once the bind list is written. Throws InOutError at the first failed
-// open, line or close; a file that did not complete is left as it was before.
+// cfgName gets "1" appended once the bind list is written. Throws EncodingError before any file is
+// touched where Windows-1251 cannot be encoded, and InOutError at the first failed open, line or
+// close. A file that did not complete is left as it was before, unless its folder takes no new
+// file and it was written in place (TextFile): then it holds what was written.
 void saveConfigFiles(QString &cfgName, const FieldSource &fields);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The test script's own set-up: in a build folder first configured without tests, as
+# scripts/run.sh leaves build/, a test run must fail, and once the script has configured the
+# folder, ctest must find tests there.
+set -euo pipefail
+root=$1
+# shellcheck source=../scripts/test.sh
+source "$root/scripts/test.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake -S "$root" -B "$work" -DBUILD_TESTING=OFF >/dev/null
+if run_tests "$work" >"$work/first.log" 2>&1; then
+    echo "a run in a folder without tests passed:" >&2
+    cat "$work/first.log" >&2
+    exit 1
+fi
+
+configure "$work"
+count=$(cd "$work" && ctest -N | sed -n 's/^Total Tests: \([0-9]*\)$/\1/p')
+if [ "${count:-0}" -eq 0 ]; then
+    echo "no tests after configuring" >&2
+    exit 1
+fi
+echo "$count tests after configuring"

@@ -1,0 +1,7 @@
+#include "writer/ByteSink.h"
+
+void ByteSink::writeLine(const QByteArray &bytes)
+{
+    bytes_ += bytes;
+    bytes_ += "\r\n";
+}
