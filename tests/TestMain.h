@@ -10,7 +10,6 @@
     int main(int argc, char *argv[])                                                              \
     {                                                                                             \
         Application app(argc, argv);                                                              \
-        Application::setApplicationName(QStringLiteral("Torvek v1.0"));                           \
         TestObject test;                                                                          \
         QTEST_SET_MAIN_SOURCE_PATH                                                                \
         return QTest::qExec(&test, argc, argv);                                                   \
