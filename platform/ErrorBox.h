@@ -35,7 +35,8 @@ public:
     explicit Guarded(F handler) : handler_(std::move(handler)) {}
 
     template <typename... Args>
-    auto operator()(Args &&...args) -> decltype(std::declval<F &>()(std::forward<Args>(args)...), void())
+    auto operator()(Args &&...args)
+        -> decltype(std::declval<F &>()(std::forward<Args>(args)...), void())
     {
         try {
             handler_(std::forward<Args>(args)...);
