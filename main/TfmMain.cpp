@@ -11,8 +11,8 @@
 #include "writer/SaveCommand.h"
 
 #include <QIcon>
-#include <QMessageBox>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabBar>
 

@@ -51,7 +51,7 @@ private:
     F handler_;
 };
 
-// Every connection to a handler goes through guarded().
+// For connect(), or called at once where a handler runs outside a connection.
 template <typename F> Guarded<F> guarded(F handler)
 {
     return Guarded<F>(std::move(handler));
