@@ -7,7 +7,6 @@ int main(int argc, char *argv[])
 {
     TextFile::prepareProcess();
     Application app(argc, argv);
-    Application::setApplicationName(QStringLiteral("Torvek v1.0"));
 
     TfmMain mainWindow;
     fmMain = &mainWindow;

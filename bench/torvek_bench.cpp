@@ -1,5 +1,5 @@
 #include "platform/JpegPicture.h"
-#include "tests/DefaultFields.h"
+#include "writer/DefaultFields.h"
 #include "writer/SaveCommand.h"
 
 #include <QDir>

@@ -17,8 +17,11 @@ FieldLabels::FieldLabels(QWidget *window) : QObject(window)
         if (!label)
             throw std::logic_error("Field " + name.toStdString() + " has no label "
                                    + labelName.toStdString());
+        // The window definition draws every label regular and wide enough for its text, so only
+        // the height is set to that of a line of text here; laying out forty texts to size the
+        // labels exactly waits until their style changes.
+        label->resize(label->width(), label->fontMetrics().height());
         labels_.insert(field, label);
-        setBold(label, false);
         field->installEventFilter(this);
     }
 }

@@ -11,7 +11,9 @@
 #include "writer/SaveCommand.h"
 
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTabBar>
 
 TfmMain *fmMain = nullptr;
@@ -32,6 +34,18 @@ QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &caption,
     return QMessageBox::StandardButton(box.exec());
 }
 
+// Read as PNG by name: guessing the format would load every image format plugin there is.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const char *name : {":/assets/icon16.png", ":/assets/icon32.png"}) {
+        QImageReader reader(QString::fromLatin1(name), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
 } // namespace
 
 TfmMain::TfmMain(QWidget *parent)
@@ -43,7 +57,7 @@ TfmMain::TfmMain(QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("fmMain"));
     ui->setupUi(this);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon32.png")));
+    setWindowIcon(programIcon());
     QTabBar *tabs = ui->pcMain->tabBar();
     tabs->setCursor(Qt::PointingHandCursor);
     // Flat buttons in one row: all ten captions fit the width of the window.

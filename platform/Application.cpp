@@ -1,11 +1,12 @@
 #include "platform/Application.h"
 
-#include "platform/ErrorBox.h"
 #include "platform/HintStyle.h"
 
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+
+#include <exception>
 
 namespace {
 
@@ -13,19 +14,8 @@ namespace {
 // so a highlighted label would not look bold. Without it the bold is drawn from the regular face.
 const char *const tahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
 
-} // namespace
-
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
-{
-    ensureTahoma();
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(8);
-    setFont(font);
-    setStyle(new HintStyle);
-    installEventFilter(new HintTimer(this));
-}
-
-void Application::ensureTahoma()
+// Makes Tahoma available where the system has none, from the copy Debian's fonts-wine ships.
+void ensureTahoma()
 {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         return;
@@ -34,15 +24,29 @@ void Application::ensureTahoma()
         QFontDatabase::addApplicationFont(path);
 }
 
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Torvek v1.0"));
+    ensureTahoma();
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    setFont(font);
+    setStyle(new HintStyle);
+    installEventFilter(new HintTimer(this));
+}
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    // Handlers are guarded where they are connected; this only catches what slips past that.
+    // Handlers are guarded where they are connected, so an error only gets here after unwinding
+    // through the toolkit's frames, which have no cleanups: what they held is in an unknown state,
+    // and the program ends with the message rather than go on.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        ErrorBox::showException(error);
+        qFatal("%s", error.what());
     } catch (...) {
-        ErrorBox::showUnknown();
+        qFatal("Unknown error");
     }
-    return false;
 }

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <exception>
-#include <type_traits>
 #include <utility>
 
 // The application-wide error box. Handlers never catch their own errors: every connection to a
@@ -27,21 +26,33 @@ void post(const QString &message);
 
 } // namespace ErrorBox
 
-// Wraps a handler so that an error leaving it ends up in the error box instead of unwinding through
-// the toolkit's frames (which are built without exception tables).
-template <typename F> auto guarded(F handler)
+// A handler whose errors end up in the error box instead of unwinding through the toolkit's frames
+// (which are built without exception tables). It takes the arguments its handler takes, so a
+// connection passes on as many of the signal's arguments as the handler wants.
+template <typename F> class Guarded
 {
-    return [handler = std::move(handler)](auto &&...args) mutable {
+public:
+    explicit Guarded(F handler) : handler_(std::move(handler)) {}
+
+    template <typename... Args>
+    auto operator()(Args &&...args)
+        -> decltype(std::declval<F &>()(std::forward<Args>(args)...), void())
+    {
         try {
-            // Handlers that take no arguments ignore those of the signal.
-            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
-                handler(std::forward<decltype(args)>(args)...);
-            else
-                handler();
+            handler_(std::forward<Args>(args)...);
         } catch (const std::exception &error) {
             ErrorBox::showException(error);
         } catch (...) {
             ErrorBox::showUnknown();
         }
-    };
+    }
+
+private:
+    F handler_;
+};
+
+// For connect(), or called at once where a handler runs outside a connection.
+template <typename F> Guarded<F> guarded(F handler)
+{
+    return Guarded<F>(std::move(handler));
 }

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <exception>
+
 ImageView::ImageView(QWidget *parent) : QWidget(parent) {}
 
 ImageView::~ImageView() = default;
@@ -20,13 +22,6 @@ void ImageView::setSource(const QString &fileName)
 QString ImageView::source() const
 {
     return source_;
-}
-
-void ImageView::setPicture(std::shared_ptr<JpegPicture> picture)
-{
-    picture_ = std::move(picture);
-    source_.clear();
-    update();
 }
 
 std::shared_ptr<JpegPicture> ImageView::picture() const
@@ -73,7 +68,8 @@ void ImageView::paintEvent(QPaintEvent *)
     const QImage *image = nullptr;
     try {
         image = &picture_->pixels(needed);
-    } catch (const PictureError &error) {
+    } catch (const std::exception &error) {
+        // Nothing may leave a paint event: the toolkit's frames below it have no cleanups.
         ErrorBox::post(QString::fromUtf8(error.what()));
         return;
     }

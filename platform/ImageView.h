@@ -24,8 +24,6 @@ public:
     void setSource(const QString &fileName);
     QString source() const;
 
-    // Shows a picture that was loaded elsewhere; the source becomes empty.
-    void setPicture(std::shared_ptr<JpegPicture> picture);
     std::shared_ptr<JpegPicture> picture() const;
 
     bool center() const;

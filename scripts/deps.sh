@@ -2,14 +2,14 @@
 # Installs the Debian packages a purpose needs, where they are missing.
 #   deps.sh run    building and running the program
 #   deps.sh test   also the tests: virtual X server, key presses, clang for the fuzz target
-#   deps.sh bench  also djpeg, the reference decoder of the benchmark
+#   deps.sh bench  also djpeg, the reference decoder of the benchmark, and valgrind
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-wine)
 case "${1:-run}" in
     run) ;;
     test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev) ;;
-    bench) packages+=(xvfb xdotool libjpeg-turbo-progs) ;;
+    bench) packages+=(xvfb xdotool libjpeg-turbo-progs valgrind) ;;
     shots) packages+=(xvfb xdotool imagemagick) ;;
     *) echo "usage: $0 run|test|bench|shots" >&2; exit 2 ;;
 esac

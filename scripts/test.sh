@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a short run of the picture decoder's fuzz target, the whole suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the whole suite as players get it.
+# built with clang, under AddressSanitizer and UndefinedBehaviorSanitizer, and as players get it.
 # Every build folder is configured with the tests on, whatever it held before (scripts/run.sh
 # configures build/ without them), and a run that finds no test fails.
 set -euo pipefail
@@ -38,6 +38,11 @@ main() {
     configure "$root/build-fuzz" -DTORVEK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
     cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg
     run_tests "$root/build-fuzz" -R fuzz_jpeg_smoke || status=1
+
+    echo "== tests built with clang"
+    configure "$root/build-clang" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$root/build-clang" -j2
+    run_tests "$root/build-clang" || status=1
 
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     configure "$root/build-asan" -DTORVEK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -12,7 +12,6 @@
     {                                                                                             \
         TextFile::prepareProcess();                                                               \
         Application app(argc, argv);                                                              \
-        Application::setApplicationName(QStringLiteral("Torvek v1.0"));                           \
         TestObject test;                                                                          \
         QTEST_SET_MAIN_SOURCE_PATH                                                                \
         return QTest::qExec(&test, argc, argv);                                                   \

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -23,7 +24,10 @@
 #include <QHelpEvent>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
+
+#include <stdexcept>
 
 namespace {
 
@@ -418,6 +422,29 @@ private slots:
             nick->setText(QStringLiteral("Bob\nexec evil"));
         }
         QCOMPARE(nick->text(), QStringLiteral("Bob"));
+    }
+
+    // An error that escapes every handler has unwound through the toolkit's frames: the program
+    // ends with its message instead of going on. The test runs itself again to watch that.
+    void errorPastTheHandlersEndsTheProgram()
+    {
+        if (qEnvironmentVariableIsSet("TORVEK_THROW_PAST_HANDLERS")) {
+            QTimer::singleShot(0, window, [] { throw std::runtime_error("Lost in the toolkit"); });
+            QTest::qWait(2000);
+            QFAIL("the program went on after the error");
+        }
+        QProcess again;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TORVEK_THROW_PAST_HANDLERS"), QStringLiteral("1"));
+        again.setProcessEnvironment(environment);
+        again.setProcessChannelMode(QProcess::MergedChannels);
+        again.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("errorPastTheHandlersEndsTheProgram")});
+        QVERIFY(again.waitForFinished(30000));
+        const QByteArray output = again.readAll();
+        QCOMPARE(again.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(output.contains("Lost in the toolkit"), output.constData());
+        QVERIFY(!output.contains("the program went on"));
     }
 };
 

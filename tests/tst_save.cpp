@@ -1,4 +1,4 @@
-#include "DefaultFields.h"
+#include "writer/DefaultFields.h"
 
 #include "platform/InOutError.h"
 #include "platform/TextFile.h"

@@ -1,4 +1,4 @@
-#include "DefaultFields.h"
+#include "writer/DefaultFields.h"
 
 #include "writer/ByteSink.h"
 #include "writer/Layout.h"

@@ -47,25 +47,15 @@ constexpr std::array<Section, 3> sections = {{
 
 void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName)
 {
-    const QChar del(0x7F);
-    const QString slashes(86, u'/');
-    const QString sectionRule = QStringLiteral("//") + QString(79, u'-');
-
     writeHeaderBox(sink, fields);
     writeLine(sink, QStringLiteral("unbindall"));
     writeLine(sink, QString());
-    writeLine(sink, slashes);
-    writeLine(sink, QStringLiteral("// ") + QString(33, u'-') + u':' + del
-                        + QStringLiteral(" Bind List ") + del + u':' + QString(32, u'-')
-                        + QStringLiteral(" //"));
-    writeLine(sink, slashes);
+    writeTitleBlock(sink, QStringLiteral("Bind List"), 33);
     writeLine(sink, QString());
 
     for (const Section &section : sections) {
-        writeLine(sink, sectionRule);
-        writeLine(sink, QStringLiteral("//") + QString(23, u' ') + QStringLiteral("-=|")
-                            + QString::fromUtf8(section.title) + QStringLiteral("|=-"));
-        writeLine(sink, sectionRule);
+        writeBanner(sink, 23,
+                    QStringLiteral("-=|") + QString::fromUtf8(section.title) + QStringLiteral("|=-"));
         for (const BindRow *row = section.first; row != section.last; ++row) {
             writeLine(sink, QStringLiteral("   bind ") + fields.text(row->field)
                                 + QString(row->spaces, u' ') + u'"'

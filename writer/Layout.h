@@ -13,6 +13,15 @@ void writeLine(LineSink &sink, const QString &line);
 // The five-line header box that opens both files, with the player name in its third line.
 void writeHeaderBox(LineSink &sink, const FieldSource &fields);
 
+// A file's title block: 86 slashes, the title between DEL marks in a line of dashes, 86 slashes;
+// dashesBefore dashes stand before the title.
+void writeTitleBlock(LineSink &sink, const QString &title, int dashesBefore);
+// "//" and 79 dashes.
+void writeRule(LineSink &sink);
+// The title line, indented by that many spaces after "//", between two rules. The title is written
+// as given, marks and any trailing space included.
+void writeBanner(LineSink &sink, int indent, const QString &title);
+
 // The bind list file: 45 lines, then "1" is appended to cfgName, then the exec line naming the
 // settings file.
 void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName);

@@ -8,13 +8,13 @@
 namespace {
 
 // The settings file line by line. Besides literal text a line may be one of the blocks
-// {header}, {title}, {banner:<title>}, {video} or {audio}, or hold placeholders: {edX} and
+// {header}, {title}, {banner:<title line>}, {video} or {audio}, or hold placeholders: {edX} and
 // {seX} stand for a field's text, {cbX} and {cgX} for a check box as 1 or 0.
 const char *const settingsTemplate[] = {
     "{header}",
     "{title}",
     "",
-    "{banner:Player Settings}",
+    "{banner:-|Player Settings|-}",
     "   seta name                          \"{edNick}\"",
     "   seta sex                           \"{edSex}\"",
     "   seta model                         \"{edModel}\"",
@@ -23,7 +23,7 @@ const char *const settingsTemplate[] = {
     "   seta rate                          \"3000\"",
     "   seta snaps                         \"20\"",
     "",
-    "{banner:Game Settings}",
+    "{banner:-|Game Settings|-}",
     "",
     "   // Mouse //",
     "   seta sensitivity                   \"{seSens}\"",
@@ -83,7 +83,7 @@ const char *const settingsTemplate[] = {
     "   seta com_blood \t\t      \"{cbGibs}\"",
     "   seta com_hunkmegs \t\t      \"56\"",
     "",
-    "{banner:Server Settings}",
+    "{banner:-|Server Settings|-}",
     "   seta g_log                         \"\"",
     "   seta g_spSkill                     \"5\"",
     "   seta g_warmup                      \"300\"",
@@ -96,10 +96,10 @@ const char *const settingsTemplate[] = {
     "   seta net_noipx                     \"1\"",
     "   seta net_noudp                     \"0\"",
     "",
-    "{banner:Video Settings }",
+    "{banner:-|Video Settings|- }",
     "{video}",
     "",
-    "{banner:Audio Settings }",
+    "{banner:-|Audio Settings|- }",
     "   seta s_initsound                   \"1\"",
     "   seta s_mixahead                    \"0.08\"",
     "   seta s_musicvolume                 \"0\"",
@@ -110,7 +110,6 @@ const char *const settingsTemplate[] = {
     "   // End of .Config (by Torvek (Lunmar®))",
 };
 
-constexpr QChar del = QChar(0x7F);
 constexpr int setaNameWidth = 30; // the opening quote stands in the 39th character
 constexpr const char *trailingSpaceVariable = "r_detailtextures";
 
@@ -138,20 +137,6 @@ QString expand(const QByteArray &line, const FieldSource &fields)
         from = close + 1;
     }
     return out + QString::fromUtf8(line.mid(from));
-}
-
-void writeBanner(LineSink &sink, const QByteArray &title)
-{
-    const QString rule = QStringLiteral("//") + QString(79, u'-');
-    QByteArray name = title;
-    const bool trailingSpace = name.endsWith(' ');
-    if (trailingSpace)
-        name.chop(1);
-    writeLine(sink, rule);
-    writeLine(sink, QStringLiteral("//") + QString(36, u' ') + QStringLiteral("-|")
-                        + QString::fromUtf8(name) + QStringLiteral("|-")
-                        + (trailingSpace ? QStringLiteral(" ") : QString()));
-    writeLine(sink, rule);
 }
 
 void writeVideo(LineSink &sink, const FieldSource &fields)
@@ -183,14 +168,9 @@ void WriteSettingsFile(LineSink &sink, const FieldSource &fields)
         if (line == "{header}") {
             writeHeaderBox(sink, fields);
         } else if (line == "{title}") {
-            const QString slashes(86, u'/');
-            writeLine(sink, slashes);
-            writeLine(sink, QStringLiteral("// ") + QString(30, u'-') + u':' + del
-                                + QStringLiteral(" Game Settings ") + del + u':'
-                                + QString(31, u'-') + QStringLiteral(" //"));
-            writeLine(sink, slashes);
+            writeTitleBlock(sink, QStringLiteral("Game Settings"), 30);
         } else if (line.startsWith("{banner:")) {
-            writeBanner(sink, line.mid(8, line.size() - 9));
+            writeBanner(sink, 36, QString::fromUtf8(line.mid(8, line.size() - 9)));
         } else if (line == "{video}") {
             writeVideo(sink, fields);
         } else if (line == "{audio}") {

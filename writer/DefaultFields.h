@@ -8,7 +8,8 @@
 
 #include <stdexcept>
 
-// The window's fields at their defaults, without the window; tests change single values.
+// The window's fields at their defaults, without the window: what the tests and the benchmark
+// save; tests change single values.
 class DefaultFields : public FieldSource
 {
 public:

@@ -1,0 +1,64 @@
+#include "writer/Layout.h"
+
+#include "writer/LineSink.h"
+#include "writer/Cp1251.h"
+#include "writer/FieldSource.h"
+
+namespace {
+
+// The frames are drawn with DEL, which the game's console shows as a block.
+constexpr QChar del = QChar(0x7F);
+constexpr int titleBlockWidth = 86;
+
+QString edge()
+{
+    return QStringLiteral("//") + QString(76, del) + QStringLiteral("\\\\");
+}
+
+QString boxRule()
+{
+    return QStringLiteral("//") + del + QStringLiteral(" ..::|| ") + QString(58, u'-')
+        + QStringLiteral(" ||::.. ") + del + QStringLiteral("\\\\");
+}
+
+} // namespace
+
+void writeLine(LineSink &sink, const QString &line)
+{
+    sink.writeLine(toCp1251(line));
+}
+
+void writeHeaderBox(LineSink &sink, const FieldSource &fields)
+{
+    writeLine(sink, edge());
+    writeLine(sink, boxRule());
+    writeLine(sink, QStringLiteral("//") + del + QStringLiteral(" ..::||  *******    ")
+                        + fields.text("edNick")
+                        + QStringLiteral(" Config Version 1 for Q3A     *******  ||::.. ") + del
+                        + QStringLiteral("\\\\"));
+    writeLine(sink, boxRule());
+    writeLine(sink, edge());
+}
+
+void writeTitleBlock(LineSink &sink, const QString &title, int dashesBefore)
+{
+    const QString slashes(titleBlockWidth, u'/');
+    const QString middle = u':' + QString(del) + u' ' + title + u' ' + del + u':';
+    const int dashesAfter = titleBlockWidth - 6 - dashesBefore - int(middle.size());
+    writeLine(sink, slashes);
+    writeLine(sink, QStringLiteral("// ") + QString(dashesBefore, u'-') + middle
+                        + QString(dashesAfter, u'-') + QStringLiteral(" //"));
+    writeLine(sink, slashes);
+}
+
+void writeRule(LineSink &sink)
+{
+    writeLine(sink, QStringLiteral("//") + QString(79, u'-'));
+}
+
+void writeBanner(LineSink &sink, int indent, const QString &title)
+{
+    writeRule(sink);
+    writeLine(sink, QStringLiteral("//") + QString(indent, u' ') + title);
+    writeRule(sink);
+}
