@@ -237,6 +237,13 @@ bool KeyCapture::eventFilter(QObject *watched, QEvent *event)
     if (watched != field_) {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
+            // Qt opens the menu by the Menu key alone; Shift+F10 is the other usual way.
+            const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
+            if (menuKey || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+                const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                showMenu(field, field->mapToGlobal(cursor.bottomLeft()));
+                return true;
+            }
             if (key->isAutoRepeat() && key->key() == heldKey_)
                 return true;
             heldKey_ = 0;

@@ -38,10 +38,17 @@ class TestKeyCapture : public QObject
         return field;
     }
 
-    QMenu *openMenu(QLineEdit *field)
+    // Opens a field's context menu by the right mouse button, the Menu key or Shift+F10.
+    QMenu *openMenu(QLineEdit *field, int how)
     {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(field, &event);
+        if (how == 0) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(field, &event);
+        } else if (how == 1) {
+            QTest::keyClick(field, Qt::Key_Menu);
+        } else {
+            QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
+        }
         return qobject_cast<QMenu *>(QApplication::activePopupWidget());
     }
 
@@ -269,19 +276,21 @@ private slots:
     void contextMenu_data()
     {
         QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("how");
         QTest::addColumn<bool>("capture");
-        QTest::newRow("weapon key") << "edG" << true;
-        QTest::newRow("fire key") << "edFire" << true;
-        QTest::newRow("movement key") << "edCrouch" << true;
-        QTest::newRow("restart key") << "edSnd" << true;
-        QTest::newRow("config name") << "edCfgName" << false;
-        QTest::newRow("player name") << "edNick" << false;
-        QTest::newRow("number field") << "seSens" << false;
-        QTest::newRow("mouse speed") << "edSide" << false;
+        QTest::newRow("weapon key, right click") << "edG" << 0 << true;
+        QTest::newRow("fire key, Menu key") << "edFire" << 1 << true;
+        QTest::newRow("movement key, Shift+F10") << "edCrouch" << 2 << true;
+        QTest::newRow("restart key, right click") << "edSnd" << 0 << true;
+        QTest::newRow("config name") << "edCfgName" << 0 << false;
+        QTest::newRow("player name") << "edNick" << 1 << false;
+        QTest::newRow("number field") << "seSens" << 0 << false;
+        QTest::newRow("mouse speed") << "edSide" << 0 << false;
     }
     void contextMenu()
     {
         QFETCH(QString, field);
+        QFETCH(int, how);
         QFETCH(bool, capture);
 
         auto *edit = window->findChild<QLineEdit *>(field);
@@ -297,7 +306,7 @@ private slots:
             for (const QAction *action : plain->actions())
                 standard << action->text();
         }
-        QMenu *menu = openMenu(edit);
+        QMenu *menu = openMenu(edit, how);
         if (!capture) {
             // Number fields keep their own menu, text fields the standard one.
             if (menu)
