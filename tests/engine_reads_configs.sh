@@ -40,10 +40,14 @@ cat >"$game/run.cfg" <<'EOF'
 echo ==== keys
 exec keys.cfg
 bindlist
+echo ==== unknown names
+bind VK_INS "echo x"
+bind "MOUSE 1" "echo x"
+   bind                 "weapon 1"
 echo ==== default pair
 bind t messagemode
 bind F11 screenshot
-exec lunmar.cfg
+exec lunmar
 echo ==== binds
 bindlist
 echo ==== variables
@@ -53,7 +57,9 @@ vid_restart
 echo ==== variables after vid_restart
 cvarlist
 echo ==== space
-exec "my cfg.cfg"
+exec "my cfg"
+echo ==== unquoted
+exec my cfg1.cfg
 echo ==== keys the engine keeps
 bind ESCAPE "echo ESCAPE_BINDING_RAN"
 bind ` "echo CONSOLE_BINDING_RAN"
@@ -112,6 +118,9 @@ missing=$(tr -d '\r' <"$game/keys.cfg" | sed 's/^bind \(.*\) "echo \(key[0-9]*\)
     | while read -r line; do section keys | grep -xF -- "$line" >/dev/null || echo "$line"; done)
 check "bindlist holds every captured name: $missing" '[ -z "$missing" ]'
 
+unknown_names=$(section "unknown names" | grep -c "^\"\(VK_INS\|MOUSE 1\|weapon 1\)\" isn't a valid key$")
+check "a misnamed or empty key binds nothing" '[ "$unknown_names" -eq 3 ]'
+
 expected=$(tr -d '\r' <"$game/lunmar.cfg" | sed -n 's/^   bind \([^ ]*\) *\(".*"\)$/\1 \2/p' | sort)
 actual=$(section binds | sort)
 check "the default pair binds its 24 keys and nothing else" \
@@ -120,8 +129,10 @@ check "the exec line runs the settings file" 'section "default pair" | grep -x "
 check "settings arrive" '[ "$(value variables cg_fov)" = 110 ] && [ "$(value variables sensitivity)" = 7 ]'
 check "a config name with a space runs its settings file" \
     'section space | grep -x "execing my cfg1.cfg" >/dev/null'
+check "unquoted, the same name would not run" \
+    'section unquoted | grep -x "exec <filename> : execute a script file" >/dev/null'
 usage=$(grep -c '^exec <filename>' "$log")
-check "no exec line fell apart" '[ "$usage" -eq 0 ]'
+check "no exec line the save wrote fell apart" '[ "$usage" -eq 1 ]'
 if [ -n "$window" ]; then
     check "the console key opens the console" 'grep -qx "CONSOLE_OPEN" "$log"'
     check "neither the console key nor Esc runs its binding" '! grep -q "^ESCAPE_BINDING_RAN\|^CONSOLE_BINDING_RAN" "$log"'
