@@ -19,33 +19,64 @@ struct KeyName {
 };
 
 constexpr KeyName plainKeys[] = {
-    {Qt::Key_Tab, "TAB"},          {Qt::Key_Backtab, "TAB"},          {Qt::Key_Return, "ENTER"},
-    {Qt::Key_Enter, "KP_ENTER"},   {Qt::Key_Escape, "ESCAPE"},        {Qt::Key_Space, "SPACE"},
-    {Qt::Key_Backspace, "BACKSPACE"}, {Qt::Key_Up, "UPARROW"},        {Qt::Key_Down, "DOWNARROW"},
-    {Qt::Key_Left, "LEFTARROW"},   {Qt::Key_Right, "RIGHTARROW"},     {Qt::Key_Alt, "ALT"},
-    {Qt::Key_AltGr, "ALT"},        {Qt::Key_Control, "CTRL"},         {Qt::Key_Shift, "SHIFT"},
-    {Qt::Key_CapsLock, "CAPSLOCK"}, {Qt::Key_Pause, "PAUSE"},         {Qt::Key_F1, "F1"},
-    {Qt::Key_F2, "F2"},            {Qt::Key_F3, "F3"},                {Qt::Key_F4, "F4"},
-    {Qt::Key_F5, "F5"},            {Qt::Key_F6, "F6"},                {Qt::Key_F7, "F7"},
-    {Qt::Key_F8, "F8"},            {Qt::Key_F9, "F9"},                {Qt::Key_F10, "F10"},
-    {Qt::Key_F11, "F11"},          {Qt::Key_F12, "F12"},              {Qt::Key_F13, "F13"},
-    {Qt::Key_F14, "F14"},          {Qt::Key_F15, "F15"},              {Qt::Key_Insert, "INS"},
-    {Qt::Key_Delete, "DEL"},       {Qt::Key_PageDown, "PGDN"},        {Qt::Key_PageUp, "PGUP"},
-    {Qt::Key_Home, "HOME"},        {Qt::Key_End, "END"},              {Qt::Key_NumLock, "KP_NUMLOCK"},
+    {Qt::Key_Tab, "TAB"},
+    {Qt::Key_Backtab, "TAB"},
+    {Qt::Key_Return, "ENTER"},
+    {Qt::Key_Enter, "KP_ENTER"},
+    {Qt::Key_Escape, "ESCAPE"},
+    {Qt::Key_Space, "SPACE"},
+    {Qt::Key_Backspace, "BACKSPACE"},
+    {Qt::Key_Up, "UPARROW"},
+    {Qt::Key_Down, "DOWNARROW"},
+    {Qt::Key_Left, "LEFTARROW"},
+    {Qt::Key_Right, "RIGHTARROW"},
+    {Qt::Key_Alt, "ALT"},
+    {Qt::Key_AltGr, "ALT"},
+    {Qt::Key_Control, "CTRL"},
+    {Qt::Key_Shift, "SHIFT"},
+    {Qt::Key_CapsLock, "CAPSLOCK"},
+    {Qt::Key_Pause, "PAUSE"},
+    {Qt::Key_F1, "F1"},
+    {Qt::Key_F2, "F2"},
+    {Qt::Key_F3, "F3"},
+    {Qt::Key_F4, "F4"},
+    {Qt::Key_F5, "F5"},
+    {Qt::Key_F6, "F6"},
+    {Qt::Key_F7, "F7"},
+    {Qt::Key_F8, "F8"},
+    {Qt::Key_F9, "F9"},
+    {Qt::Key_F10, "F10"},
+    {Qt::Key_F11, "F11"},
+    {Qt::Key_F12, "F12"},
+    {Qt::Key_F13, "F13"},
+    {Qt::Key_F14, "F14"},
+    {Qt::Key_F15, "F15"},
+    {Qt::Key_Insert, "INS"},
+    {Qt::Key_Delete, "DEL"},
+    {Qt::Key_PageDown, "PGDN"},
+    {Qt::Key_PageUp, "PGUP"},
+    {Qt::Key_Home, "HOME"},
+    {Qt::Key_End, "END"},
+    {Qt::Key_NumLock, "KP_NUMLOCK"},
 };
 
 // The game names the keypad by position: with NumLock on or off a key keeps its name.
 constexpr KeyName keypadKeys[] = {
-    {Qt::Key_7, "KP_HOME"},       {Qt::Key_Home, "KP_HOME"},         {Qt::Key_8, "KP_UPARROW"},
-    {Qt::Key_Up, "KP_UPARROW"},   {Qt::Key_9, "KP_PGUP"},            {Qt::Key_PageUp, "KP_PGUP"},
-    {Qt::Key_4, "KP_LEFTARROW"},  {Qt::Key_Left, "KP_LEFTARROW"},    {Qt::Key_5, "KP_5"},
-    {Qt::Key_Clear, "KP_5"},      {Qt::Key_6, "KP_RIGHTARROW"},      {Qt::Key_Right, "KP_RIGHTARROW"},
-    {Qt::Key_1, "KP_END"},        {Qt::Key_End, "KP_END"},           {Qt::Key_2, "KP_DOWNARROW"},
-    {Qt::Key_Down, "KP_DOWNARROW"}, {Qt::Key_3, "KP_PGDN"},          {Qt::Key_PageDown, "KP_PGDN"},
-    {Qt::Key_0, "KP_INS"},        {Qt::Key_Insert, "KP_INS"},        {Qt::Key_Period, "KP_DEL"},
-    {Qt::Key_Comma, "KP_DEL"},    {Qt::Key_Delete, "KP_DEL"},        {Qt::Key_Enter, "KP_ENTER"},
-    {Qt::Key_Return, "KP_ENTER"}, {Qt::Key_Slash, "KP_SLASH"},       {Qt::Key_Minus, "KP_MINUS"},
-    {Qt::Key_Plus, "KP_PLUS"},    {Qt::Key_Asterisk, "KP_STAR"},     {Qt::Key_NumLock, "KP_NUMLOCK"},
+    {Qt::Key_7, "KP_HOME"},        {Qt::Key_Home, "KP_HOME"},
+    {Qt::Key_8, "KP_UPARROW"},     {Qt::Key_Up, "KP_UPARROW"},
+    {Qt::Key_9, "KP_PGUP"},        {Qt::Key_PageUp, "KP_PGUP"},
+    {Qt::Key_4, "KP_LEFTARROW"},   {Qt::Key_Left, "KP_LEFTARROW"},
+    {Qt::Key_5, "KP_5"},           {Qt::Key_Clear, "KP_5"},
+    {Qt::Key_6, "KP_RIGHTARROW"},  {Qt::Key_Right, "KP_RIGHTARROW"},
+    {Qt::Key_1, "KP_END"},         {Qt::Key_End, "KP_END"},
+    {Qt::Key_2, "KP_DOWNARROW"},   {Qt::Key_Down, "KP_DOWNARROW"},
+    {Qt::Key_3, "KP_PGDN"},        {Qt::Key_PageDown, "KP_PGDN"},
+    {Qt::Key_0, "KP_INS"},         {Qt::Key_Insert, "KP_INS"},
+    {Qt::Key_Period, "KP_DEL"},    {Qt::Key_Comma, "KP_DEL"},
+    {Qt::Key_Delete, "KP_DEL"},    {Qt::Key_Enter, "KP_ENTER"},
+    {Qt::Key_Return, "KP_ENTER"},  {Qt::Key_Slash, "KP_SLASH"},
+    {Qt::Key_Minus, "KP_MINUS"},   {Qt::Key_Plus, "KP_PLUS"},
+    {Qt::Key_Asterisk, "KP_STAR"}, {Qt::Key_NumLock, "KP_NUMLOCK"},
 };
 
 // The characters of the main block as they stand on the keys of a US keyboard, unshifted: the
@@ -59,13 +90,12 @@ struct Position {
     char key;
 };
 constexpr Position positions[] = {
-    {49, '`'},  {10, '1'},  {11, '2'},  {12, '3'},  {13, '4'},  {14, '5'},  {15, '6'},
-    {16, '7'},  {17, '8'},  {18, '9'},  {19, '0'},  {20, '-'},  {21, '='},  {24, 'q'},
-    {25, 'w'},  {26, 'e'},  {27, 'r'},  {28, 't'},  {29, 'y'},  {30, 'u'},  {31, 'i'},
-    {32, 'o'},  {33, 'p'},  {34, '['},  {35, ']'},  {51, '\\'}, {38, 'a'},  {39, 's'},
-    {40, 'd'},  {41, 'f'},  {42, 'g'},  {43, 'h'},  {44, 'j'},  {45, 'k'},  {46, 'l'},
-    {47, ';'},  {48, '\''}, {52, 'z'},  {53, 'x'},  {54, 'c'},  {55, 'v'},  {56, 'b'},
-    {57, 'n'},  {58, 'm'},  {59, ','},  {60, '.'},  {61, '/'},
+    {49, '`'}, {10, '1'},  {11, '2'}, {12, '3'}, {13, '4'},  {14, '5'}, {15, '6'}, {16, '7'},
+    {17, '8'}, {18, '9'},  {19, '0'}, {20, '-'}, {21, '='},  {24, 'q'}, {25, 'w'}, {26, 'e'},
+    {27, 'r'}, {28, 't'},  {29, 'y'}, {30, 'u'}, {31, 'i'},  {32, 'o'}, {33, 'p'}, {34, '['},
+    {35, ']'}, {51, '\\'}, {38, 'a'}, {39, 's'}, {40, 'd'},  {41, 'f'}, {42, 'g'}, {43, 'h'},
+    {44, 'j'}, {45, 'k'},  {46, 'l'}, {47, ';'}, {48, '\''}, {52, 'z'}, {53, 'x'}, {54, 'c'},
+    {55, 'v'}, {56, 'b'},  {57, 'n'}, {58, 'm'}, {59, ','},  {60, '.'}, {61, '/'},
 };
 
 struct ButtonName {
@@ -73,8 +103,8 @@ struct ButtonName {
     const char *name;
 };
 constexpr ButtonName buttons[] = {
-    {Qt::LeftButton, "MOUSE1"},   {Qt::RightButton, "MOUSE2"},  {Qt::MiddleButton, "MOUSE3"},
-    {Qt::BackButton, "MOUSE4"},   {Qt::ForwardButton, "MOUSE5"},
+    {Qt::LeftButton, "MOUSE1"}, {Qt::RightButton, "MOUSE2"},   {Qt::MiddleButton, "MOUSE3"},
+    {Qt::BackButton, "MOUSE4"}, {Qt::ForwardButton, "MOUSE5"},
 };
 
 constexpr const char *wheelUp = "MWHEELUP";

@@ -46,6 +46,6 @@ private:
     QLineEdit *field_ = nullptr;
     QString oldText_;
     QString oldPrompt_;
-    int heldKey_ = 0;             // the captured key, whose auto-repeat must not type
+    int heldKey_ = 0;                  // the captured key, whose auto-repeat must not type
     QObject *menuSwallowed_ = nullptr; // a right click captured as MOUSE2 opens no menu
 };

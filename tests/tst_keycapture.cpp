@@ -42,7 +42,8 @@ class TestKeyCapture : public QObject
     QMenu *openMenu(QLineEdit *field, int how)
     {
         if (how == 0) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    field->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(field, &event);
         } else if (how == 1) {
             QTest::keyClick(field, Qt::Key_Menu);
@@ -184,7 +185,8 @@ private slots:
         QTest::mouseClick(field, button);
         if (button == Qt::RightButton) {
             // The platform follows a right click by a context menu event.
-            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                   field->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(field, &menu);
         }
         QCOMPARE(field->text(), name);
@@ -227,16 +229,16 @@ private slots:
         QFETCH(int, how);
         QLineEdit *field = capturing();
         QCOMPARE(field->text(), QString());
-        if (how == 0)
+        if (how == 0) {
             QTest::mouseClick(child("edMG"), Qt::LeftButton);
-        else if (how == 1) {
+        } else if (how == 1) {
             QWidget other;
             other.show();
             other.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&other));
-        }
-        else
+        } else {
             pages()->setCurrentIndex(2);
+        }
         QCOMPARE(window->keyCapture().capturing(), nullptr);
         QCOMPARE(field->text(), QStringLiteral("c"));
         QCOMPARE(field->placeholderText(), QString());
@@ -357,10 +359,11 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("MWHEELUP")));
         QCOMPARE(QStringList(names).removeDuplicates(), 0);
         for (const QString &name : names) {
-            QVERIFY2(!name.isEmpty() && !name.contains(u' ') && !name.startsWith(u"VK_")
-                         && name != QStringLiteral(";") && name != QStringLiteral("\""),
+            QVERIFY2(!name.isEmpty() && !name.contains(u' ') && !name.startsWith(u"VK_") &&
+                         name != QStringLiteral(";") && name != QStringLiteral("\""),
                      qPrintable(name));
-            QVERIFY2(name.size() == 1 ? !name[0].isUpper() : name == name.toUpper(), qPrintable(name));
+            QVERIFY2(name.size() == 1 ? !name[0].isUpper() : name == name.toUpper(),
+                     qPrintable(name));
         }
     }
 };
