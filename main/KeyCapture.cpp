@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -79,12 +79,15 @@ constexpr KeyName keypadKeys[] = {
     {Qt::Key_Asterisk, "KP_STAR"}, {Qt::Key_NumLock, "KP_NUMLOCK"},
 };
 
-// The characters of the main block as they stand on the keys of a US keyboard, unshifted: the
-// game takes them as their own names, letters in lower case.
-constexpr char printable[] = "`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./";
+// The game names a key by the character it gives unshifted, letters in lower case. A double
+// quote it cannot read back from a script.
+bool isCharacterName(int key)
+{
+    return key > 0x20 && key < 0x7F && key != '"' && !(key >= 'A' && key <= 'Z');
+}
 
-// X11 key codes of the main block, row by row, for a layout whose letters are not Latin: the
-// game then hears the key by its place on the US keyboard.
+// X11 key codes of the main block on a US keyboard, row by row: for a key held with Shift, or on
+// a layout whose letters are not Latin, the game hears the key by its place.
 struct Position {
     quint32 code;
     char key;
@@ -166,13 +169,15 @@ QString KeyCapture::nameOf(int key, Qt::KeyboardModifiers modifiers, quint32 x11
         return QString::fromLatin1(name);
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return characterName(char('a' + (key - Qt::Key_A)));
-    if (key > 0x20 && key < 0x7F && std::strchr(printable, key))
+    const Position *place =
+        std::find_if(std::begin(positions), std::end(positions),
+                     [x11KeyCode](const Position &p) { return p.code == x11KeyCode; });
+    const bool known = place != std::end(positions);
+    if (known && (modifiers & Qt::ShiftModifier))
+        return characterName(place->key);
+    if (isCharacterName(key))
         return characterName(char(key));
-    for (const Position &position : positions) {
-        if (position.code == x11KeyCode)
-            return characterName(position.key);
-    }
-    return QString();
+    return known ? characterName(place->key) : QString();
 }
 
 QString KeyCapture::nameOf(Qt::MouseButton button)
@@ -200,8 +205,10 @@ QStringList KeyCapture::names()
         all << QString::fromLatin1(entry.name);
     for (const KeyName &entry : keypadKeys)
         all << QString::fromLatin1(entry.name);
-    for (const char *c = printable; *c; ++c)
-        all << characterName(*c);
+    for (int c = 0; c < 0x80; ++c) {
+        if (isCharacterName(c))
+            all << characterName(char(c));
+    }
     for (const ButtonName &entry : buttons)
         all << QString::fromLatin1(entry.name);
     all << QString::fromLatin1(wheelUp) << QString::fromLatin1(wheelDown);

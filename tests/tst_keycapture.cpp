@@ -131,7 +131,10 @@ private slots:
         row("shifted digit by its place", Qt::Key_Exclam, Qt::ShiftModifier, "1", 10);
         row("multimedia key", Qt::Key_VolumeUp, none, "");
         row("menu key", Qt::Key_Menu, none, "");
-        row("shifted digit without its place", Qt::Key_Exclam, Qt::ShiftModifier, "");
+        row("shifted digit without its place", Qt::Key_Exclam, Qt::ShiftModifier, "!");
+        row("less-than key of a European keyboard", Qt::Key_Less, none, "<", 94);
+        row("Latin letter of another layout by its character", Qt::Key_Z, none, "z", 29);
+        row("double quote unreadable in a script", Qt::Key_QuoteDbl, none, "");
     }
     // Every name, and for keys the offscreen platform can send, the field after the key press.
     void keyNames()
