@@ -259,7 +259,13 @@ void KeyCapture::showMenu(QLineEdit *field, const QPoint &globalPos)
 
 bool KeyCapture::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *field = static_cast<QLineEdit *>(watched);
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field) {
+        // A field being destroyed is no field any more: nothing is left to restore.
+        if (watched == field_)
+            field_ = nullptr;
+        return false;
+    }
     if (event->type() == QEvent::ContextMenu) {
         if (menuSwallowed_ == watched || field_ == watched) {
             menuSwallowed_ = nullptr;
