@@ -2,6 +2,7 @@
 #include "ui_TfmMain.h"
 
 #include "main/FieldLabels.h"
+#include "main/KeyCapture.h"
 #include "main/WindowFields.h"
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
@@ -10,6 +11,7 @@
 #include "writer/Presets.h"
 #include "writer/SaveCommand.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
@@ -73,9 +75,19 @@ TfmMain::TfmMain(QWidget *parent)
 
     fields_ = std::make_unique<WindowFields>(this);
     labels_ = new FieldLabels(this);
+    keyCapture_ = new KeyCapture(this);
+    for (QWidget *page : {ui->tsWeapons, ui->tsMove, ui->tsGamePlay}) {
+        for (QLineEdit *field : page->findChildren<QLineEdit *>())
+            keyCapture_->install(field);
+    }
 
     connect(ui->pcMain, &QTabWidget::currentChanged, this, guarded([this](int index) {
-                if (ui->pcMain->widget(index) == ui->tsExit)
+                QWidget *page = ui->pcMain->widget(index);
+                // The page change has handed the focus over, as Tab would: typing replaces.
+                auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                if (field && page->isAncestorOf(field))
+                    field->selectAll();
+                if (page == ui->tsExit)
                     tsExitShow();
             }));
     connect(ui->btSave, &QPushButton::clicked, this, guarded([this] { btSaveClick(); }));

@@ -9,6 +9,7 @@ namespace Ui {
 class TfmMain;
 }
 class FieldLabels;
+class KeyCapture;
 class WindowFields;
 
 // The main window: ten pages of fields, the save command and the screenshot preview. The fields
@@ -28,6 +29,7 @@ public:
     void btScreenShotClick();
 
     const FieldLabels &fieldLabels() const { return *labels_; }
+    KeyCapture &keyCapture() const { return *keyCapture_; }
 
 protected:
     bool event(QEvent *event) override;
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<Ui::TfmMain> ui;
     std::unique_ptr<WindowFields> fields_;
     FieldLabels *labels_;
+    KeyCapture *keyCapture_;
     QString CfgName; // the config name as the save last used it
     bool activated_ = false;
 };

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -172,6 +173,47 @@ private slots:
         pages()->setCurrentIndex(0);
         QCOMPARE(sens->text(), QStringLiteral("100"));
         QCOMPARE(boldLabels(window).contains(QStringLiteral("lbSens")), false);
+    }
+
+    void pageChangeSelectsTheText_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("fromField");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("click, main to weapons") << true << 0 << "edCfgName" << "edG" << "c";
+        QTest::newRow("click, weapons to player") << true << 1 << "edMG" << "edNick" << "^7Lu^4nm^7ar";
+        QTest::newRow("ctrl+tab, weapons to movement") << false << 1 << "edG" << "edForward" << "e";
+        QTest::newRow("ctrl+tab, movement to gameplay") << false << 2 << "edCrouch" << "edScore" << "TAB";
+    }
+    // A page change hands the focus over as Tab does: typing replaces the field's text.
+    void pageChangeSelectsTheText()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(int, from);
+        QFETCH(QString, fromField);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+
+        pages()->setCurrentIndex(from);
+        auto *start = child<QLineEdit>(fromField);
+        start->setFocus(Qt::MouseFocusReason);
+        start->deselect();
+        auto *target = child<QLineEdit>(field);
+        const int to = pages()->indexOf(target->parentWidget());
+        QVERIFY(to >= 0);
+        if (byClick) {
+            QTabBar *tabs = pages()->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(to).center());
+        } else {
+            QTest::keyClick(start, Qt::Key_Tab, Qt::ControlModifier);
+        }
+        QCOMPARE(pages()->currentIndex(), to);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QCOMPARE(target->selectedText(), text);
+        QTest::keyClick(target, Qt::Key_K);
+        QCOMPARE(target->text(), QStringLiteral("k"));
     }
 
     void radioGroups()

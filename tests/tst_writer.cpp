@@ -130,8 +130,20 @@ private slots:
         QTest::addColumn<QString>("cfgName");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("plain") << "abc" << QByteArray("   exec abc1.cfg");
-        QTest::newRow("name with a space, unquoted") << "my cfg" << QByteArray("   exec my cfg1.cfg");
         QTest::newRow("name ending in 1") << "abc1" << QByteArray("   exec abc11.cfg");
+        QTest::newRow("dots and dashes stay bare") << "a.b-c_d" << QByteArray("   exec a.b-c_d1.cfg");
+        QTest::newRow("single slash stays bare") << "a/b" << QByteArray("   exec a/b1.cfg");
+        QTest::newRow("space") << "my cfg" << QByteArray("   exec \"my cfg1.cfg\"");
+        QTest::newRow("semicolon") << "a;b" << QByteArray("   exec \"a;b1.cfg\"");
+        QTest::newRow("line comment") << "a//b" << QByteArray("   exec \"a//b1.cfg\"");
+        QTest::newRow("block comment") << "a/*b" << QByteArray("   exec \"a/*b1.cfg\"");
+        QTest::newRow("TAB") << "a\tb" << QByteArray("   exec \"a\tb1.cfg\"");
+        QTest::newRow("control character") << "a\x01" << QByteArray("   exec \"a\x01" "1.cfg\"");
+        QTest::newRow("leading space") << " a" << QByteArray("   exec \" a1.cfg\"");
+        // The game reads bytes from 0x80 up as blanks.
+        QTest::newRow("cyrillic") << u"конфиг"_qs << QByteArray("   exec \"\xEA\xEE\xED\xF4\xE8\xE3" "1.cfg\"");
+        QTest::newRow("DEL stays bare") << "a\x7f" << QByteArray("   exec a\x7f" "1.cfg");
+        QTest::newRow("double quote never quoted") << "a \"b" << QByteArray("   exec a \"b1.cfg");
     }
     void execLine()
     {

@@ -2,6 +2,7 @@
 
 #include "writer/FieldSource.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -65,5 +66,14 @@ void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName)
     writeLine(sink, QString());
 
     cfgName += u'1';
-    writeLine(sink, QStringLiteral("   exec ") + cfgName + QStringLiteral(".cfg"));
+    QString file = cfgName + QStringLiteral(".cfg");
+    // The game splits a command at every byte it reads as at or below the space (its chars are
+    // signed, so letters beyond ASCII count too) and cuts it at ";", "//" and "/*": such a name
+    // runs only when quoted. A double quote it cannot read in any form.
+    const bool splits = std::any_of(file.cbegin(), file.cend(), [](QChar c) {
+        return c.unicode() <= u' ' || c.unicode() >= 0x80 || c == u';';
+    }) || file.contains(QStringLiteral("//")) || file.contains(QStringLiteral("/*"));
+    if (splits && !file.contains(u'"'))
+        file = u'"' + file + u'"';
+    writeLine(sink, QStringLiteral("   exec ") + file);
 }

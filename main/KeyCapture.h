@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QKeyEvent;
+class QLineEdit;
+
+// Lets a binding field take a key by pressing it, as the game's own controls menu does. The
+// field's context menu gets a first entry that starts capture mode; the next key press, mouse
+// button press or wheel step on the field then replaces its text with the game's name of that
+// key. Leaving the field in any other way ends capture mode and keeps the old text. Typing into
+// the field is left alone.
+class KeyCapture : public QObject
+{
+public:
+    explicit KeyCapture(QObject *parent = nullptr);
+
+    void install(QLineEdit *field);
+    void start(QLineEdit *field);
+    QLineEdit *capturing() const { return field_; }
+
+    // The game's name of a key, a mouse button or a wheel step; empty where it has none.
+    static QString nameOf(const QKeyEvent &event);
+    // x11KeyCode is 0 where the platform gives none; it names a key that Qt knows only by a
+    // letter of another alphabet or by its shifted character.
+    static QString nameOf(int key, Qt::KeyboardModifiers modifiers, quint32 x11KeyCode);
+    static QString nameOf(Qt::MouseButton button);
+    static QString nameOfWheel(QPoint angleDelta);
+    // Every name capture can give.
+    static QStringList names();
+
+    static QString menuText();
+    static QString promptText();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showMenu(QLineEdit *field, const QPoint &globalPos);
+    void take(const QString &name);
+    void stop();
+
+    QLineEdit *field_ = nullptr;
+    QString oldText_;
+    QString oldPrompt_;
+    int heldKey_ = 0;                  // the captured key, whose auto-repeat must not type
+    QObject *menuSwallowed_ = nullptr; // a right click captured as MOUSE2 opens no menu
+};

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Runs the game engine (Debian's ioquake3 with its own menu module) on the files the save writes,
+# on a virtual X server with Mesa's software OpenGL, and reads back what the engine holds from its
+# console log: every key name capture gives binds, the default pair binds its 24 keys and runs its
+# settings file, a config name with a space runs its settings file too, the console key and Esc
+# never run their bindings. Also prints what the engine does with the settings.
+# The engine needs no game data for this: an empty base folder and a default.cfg of our own.
+set -uo pipefail
+files_tool=$1
+
+engine=
+for candidate in /usr/lib/ioquake3/ioquake3 "$(command -v ioquake3 2>/dev/null)"; do
+    [ -n "$candidate" ] && [ -x "$candidate" ] && { engine=$candidate; break; }
+done
+modules=/usr/lib/ioquake3/baseq3
+if [ -z "$engine" ] || [ ! -e "$modules/uix86_64.so" ] || ! command -v Xvfb >/dev/null \
+    || ! command -v xdotool >/dev/null; then
+    echo "SKIP: the game engine is not installed (packages ioquake3, xvfb, xdotool:" \
+         "scripts/deps.sh test installs them)"
+    exit 77
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+engine_pid=
+cleanup() {
+    [ -n "$engine_pid" ] && kill "$engine_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+game=$work/base/torvek
+mkdir -p "$game" "$work/home"
+ln -s "$modules/uix86_64.so" "$game/"
+(cd "$game" && "$files_tool") || { echo "could not write the files"; exit 1; }
+# Stand-ins for bindings the game's own default.cfg makes: chat and screenshot.
+printf 'bind t messagemode\nbind F11 screenshot\n' >"$game/default.cfg"
+cat >"$game/run.cfg" <<'EOF'
+echo ==== keys
+exec keys.cfg
+bindlist
+echo ==== unknown names
+bind VK_INS "echo x"
+bind "MOUSE 1" "echo x"
+   bind                 "weapon 1"
+echo ==== default pair
+bind t messagemode
+bind F11 screenshot
+exec lunmar
+echo ==== binds
+bindlist
+echo ==== variables
+cvarlist
+echo ==== restart
+vid_restart
+echo ==== variables after vid_restart
+cvarlist
+echo ==== space
+exec "my cfg"
+echo ==== unquoted
+exec my cfg1.cfg
+echo ==== keys the engine keeps
+bind ESCAPE "echo ESCAPE_BINDING_RAN"
+bind ` "echo CONSOLE_BINDING_RAN"
+echo ==== ready
+EOF
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+log=$work/home/torvek/qconsole.log
+
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "$engine" +set com_basegame torvek \
+    +set fs_basepath "$work/base" +set fs_homepath "$work/home" +set vm_ui 0 +set logfile 2 \
+    +set cl_renderer opengl1 +set net_enabled 0 +set in_nograb 1 +exec run.cfg \
+    >"$work/engine.out" 2>&1 &
+engine_pid=$!
+for _ in $(seq 300); do grep -q '^==== ready' "$log" 2>/dev/null && break; sleep 0.1; done
+
+# The console key opens the console whatever is bound to it, and what is typed there runs; Esc
+# goes to the menu, not to its binding.
+window=$(xdotool search --limit 1 --pid "$engine_pid" 2>/dev/null | head -n1)
+console() { xdotool type --window "$window" --delay 30 "$1"; sleep 0.2; xdotool key --window "$window" Return; sleep 0.4; }
+if [ -n "$window" ]; then
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.5
+    xdotool key --window "$window" grave; sleep 0.5
+    console "echo CONSOLE_OPEN"
+    xdotool key --window "$window" Escape; sleep 0.5
+    console quit
+fi
+for _ in $(seq 50); do kill -0 "$engine_pid" 2>/dev/null || break; sleep 0.1; done
+kill "$engine_pid" 2>/dev/null && wait "$engine_pid" 2>/dev/null
+engine_pid=
+
+if ! grep -q '^==== ready' "$log" 2>/dev/null; then
+    tail -n 30 "$work/engine.out"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+
+section() { awk -v s="==== $1" '$0 == s {on = 1; next} /^==== / {on = 0} on' "$log"; }
+# The value cvarlist shows for a variable; names are case-blind.
+value() { section "$1" | awk -v n="$2" '{ for (i = 1; i <= NF; i++) if (tolower($i) == tolower(n)) { v = $0; sub(/^[^"]*"/, "", v); sub(/"$/, "", v); print v; exit } }'; }
+
+passed=0
+failed=0
+check() {
+    if eval "$2"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $1"; fi
+}
+
+bad=$(section keys | grep "isn't a valid key")
+check "every name capture gives is a key: $bad" '[ -z "$bad" ]'
+missing=$(tr -d '\r' <"$game/keys.cfg" | sed 's/^bind \(.*\) "echo \(key[0-9]*\)"$/\1 "echo \2"/' \
+    | while read -r line; do section keys | grep -xF -- "$line" >/dev/null || echo "$line"; done)
+check "bindlist holds every captured name: $missing" '[ -z "$missing" ]'
+
+unknown_names=$(section "unknown names" | grep -c "^\"\(VK_INS\|MOUSE 1\|weapon 1\)\" isn't a valid key$")
+check "a misnamed or empty key binds nothing" '[ "$unknown_names" -eq 3 ]'
+
+expected=$(tr -d '\r' <"$game/lunmar.cfg" | sed -n 's/^   bind \([^ ]*\) *\(".*"\)$/\1 \2/p' | sort)
+actual=$(section binds | sort)
+check "the default pair binds its 24 keys and nothing else" \
+    '[ "$actual" = "$expected" ] && [ "$(echo "$actual" | wc -l)" -eq 24 ]'
+check "the exec line runs the settings file" 'section "default pair" | grep -x "execing lunmar1.cfg" >/dev/null'
+check "settings arrive" '[ "$(value variables cg_fov)" = 110 ] && [ "$(value variables sensitivity)" = 7 ]'
+check "a config name with a space runs its settings file" \
+    'section space | grep -x "execing my cfg1.cfg" >/dev/null'
+check "unquoted, the same name would not run" \
+    'section unquoted | grep -x "exec <filename> : execute a script file" >/dev/null'
+usage=$(grep -c '^exec <filename>' "$log")
+check "no exec line the save wrote fell apart" '[ "$usage" -eq 1 ]'
+if [ -n "$window" ]; then
+    check "the console key opens the console" 'grep -qx "CONSOLE_OPEN" "$log"'
+    check "neither the console key nor Esc runs its binding" '! grep -q "^ESCAPE_BINDING_RAN\|^CONSOLE_BINDING_RAN" "$log"'
+else
+    check "the engine's window is found" false
+fi
+
+echo "What the engine does with the settings file:"
+echo "  waits for a restart: $(section "default pair" | sed -n 's/ will be changed upon restarting\.$//p' | tr '\n' ' ')"
+applied=
+for name in $(section "default pair" | sed -n 's/ will be changed upon restarting\.$//p'); do
+    file_value=$(tr -d '\r' <"$game/lunmar1.cfg" | awk -v n="$name" '$1 == "seta" && $2 == n { v = $0; sub(/^[^"]*"/, "", v); sub(/".*$/, "", v); print v }')
+    [ "$(value "variables after vid_restart" "$name")" = "$file_value" ] && applied+="$name "
+done
+echo "  of these, vid_restart applies: $applied"
+# A variable nothing registered is marked "?" by cvarlist. The game modules (cg_, g_) are not
+# loaded without a map, so only the others say something about the engine.
+unknown=$(tr -d '\r' <"$game/lunmar1.cfg" | awk '$1 == "seta" { print $2 }' | while read -r name; do
+    section variables | grep "?[[:space:]]*$name \"" >/dev/null && echo "$name"; done)
+echo "  unknown to the engine: $(echo "$unknown" | grep -v '^c\?g_' | tr '\n' ' ')"
+echo "  left to the game modules: $(echo "$unknown" | grep -c '^c\?g_') variables"
+echo "  console keys: $(value variables cl_consoleKeys)"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,375 @@
+#include "TestMain.h"
+#include "WindowProbe.h"
+
+#include "main/KeyCapture.h"
+#include "main/TfmMain.h"
+#include "screen/TfmScreen.h"
+
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QWheelEvent>
+
+// Binding fields that take a key by pressing it.
+class TestKeyCapture : public QObject
+{
+    Q_OBJECT
+
+    TfmMain *window = nullptr;
+
+    template <typename T = QLineEdit> T *child(const char *name)
+    {
+        T *widget = window->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QTabWidget *pages() { return child<QTabWidget>("pcMain"); }
+
+    // The weapons page with the Gauntlet field in capture mode.
+    QLineEdit *capturing()
+    {
+        pages()->setCurrentIndex(1);
+        QLineEdit *field = child("edG");
+        field->setFocus(Qt::MouseFocusReason);
+        window->keyCapture().start(field);
+        return field;
+    }
+
+    // Opens a field's context menu by the right mouse button, the Menu key or Shift+F10.
+    QMenu *openMenu(QLineEdit *field, int how)
+    {
+        if (how == 0) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    field->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(field, &event);
+        } else if (how == 1) {
+            QTest::keyClick(field, Qt::Key_Menu);
+        } else {
+            QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
+
+private slots:
+    void init()
+    {
+        window = new TfmMain;
+        fmMain = window;
+        fmScreen = new TfmScreen(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    void cleanup()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        delete window;
+        fmMain = nullptr;
+        fmScreen = nullptr;
+    }
+
+    void keyNames_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<quint32>("x11KeyCode");
+        QTest::addColumn<QString>("name");
+
+        const Qt::KeyboardModifiers none, keypad(Qt::KeypadModifier);
+        auto row = [&](const char *title, int key, Qt::KeyboardModifiers mods, const char *name,
+                       quint32 code = 0) {
+            QTest::newRow(title) << key << mods << code << QString::fromLatin1(name);
+        };
+        row("letter in lower case", Qt::Key_E, none, "e");
+        row("shifted letter in lower case", Qt::Key_Q, Qt::ShiftModifier, "q");
+        row("digit", Qt::Key_1, none, "1");
+        row("bracket", Qt::Key_BracketLeft, none, "[");
+        row("grave accent", Qt::Key_QuoteLeft, none, "`");
+        row("backslash", Qt::Key_Backslash, none, "\\");
+        row("semicolon spelled out", Qt::Key_Semicolon, none, "SEMICOLON");
+        row("escape", Qt::Key_Escape, none, "ESCAPE");
+        row("tab", Qt::Key_Tab, none, "TAB");
+        row("shift+tab", Qt::Key_Backtab, Qt::ShiftModifier, "TAB");
+        row("return", Qt::Key_Return, none, "ENTER");
+        row("space", Qt::Key_Space, none, "SPACE");
+        row("backspace", Qt::Key_Backspace, none, "BACKSPACE");
+        row("arrow", Qt::Key_Left, none, "LEFTARROW");
+        row("shift", Qt::Key_Shift, Qt::ShiftModifier, "SHIFT");
+        row("control", Qt::Key_Control, Qt::ControlModifier, "CTRL");
+        row("alt", Qt::Key_Alt, Qt::AltModifier, "ALT");
+        row("right alt as AltGr", Qt::Key_AltGr, none, "ALT");
+        row("caps lock", Qt::Key_CapsLock, none, "CAPSLOCK");
+        row("pause", Qt::Key_Pause, none, "PAUSE");
+        row("F5", Qt::Key_F5, none, "F5");
+        row("F15", Qt::Key_F15, none, "F15");
+        row("insert", Qt::Key_Insert, none, "INS");
+        row("delete", Qt::Key_Delete, none, "DEL");
+        row("page down", Qt::Key_PageDown, none, "PGDN");
+        row("home", Qt::Key_Home, none, "HOME");
+        row("keypad 0, NumLock on", Qt::Key_0, keypad, "KP_INS");
+        row("keypad 0, NumLock off", Qt::Key_Insert, keypad, "KP_INS");
+        row("keypad 7, NumLock on", Qt::Key_7, keypad, "KP_HOME");
+        row("keypad 7, NumLock off", Qt::Key_Home, keypad, "KP_HOME");
+        row("keypad 5, NumLock on", Qt::Key_5, keypad, "KP_5");
+        row("keypad 5, NumLock off", Qt::Key_Clear, keypad, "KP_5");
+        row("keypad 8, NumLock off", Qt::Key_Up, keypad, "KP_UPARROW");
+        row("keypad 3, NumLock off", Qt::Key_PageDown, keypad, "KP_PGDN");
+        row("keypad decimal, NumLock on", Qt::Key_Period, keypad, "KP_DEL");
+        row("keypad decimal as comma", Qt::Key_Comma, keypad, "KP_DEL");
+        row("keypad decimal, NumLock off", Qt::Key_Delete, keypad, "KP_DEL");
+        row("keypad enter", Qt::Key_Enter, keypad, "KP_ENTER");
+        row("keypad slash", Qt::Key_Slash, keypad, "KP_SLASH");
+        row("keypad star", Qt::Key_Asterisk, keypad, "KP_STAR");
+        row("keypad minus", Qt::Key_Minus, keypad, "KP_MINUS");
+        row("keypad plus", Qt::Key_Plus, keypad, "KP_PLUS");
+        row("num lock", Qt::Key_NumLock, none, "KP_NUMLOCK");
+        row("Cyrillic letter by its place", 0x419, none, "q", 24);
+        row("Cyrillic semicolon key", 0x416, none, "SEMICOLON", 47);
+        row("shifted digit by its place", Qt::Key_Exclam, Qt::ShiftModifier, "1", 10);
+        row("multimedia key", Qt::Key_VolumeUp, none, "");
+        row("menu key", Qt::Key_Menu, none, "");
+        row("shifted digit without its place", Qt::Key_Exclam, Qt::ShiftModifier, "!");
+        row("less-than key of a European keyboard", Qt::Key_Less, none, "<", 94);
+        row("Latin letter of another layout by its character", Qt::Key_Z, none, "z", 29);
+        row("double quote unreadable in a script", Qt::Key_QuoteDbl, none, "");
+    }
+    // Every name, and for keys the offscreen platform can send, the field after the key press.
+    void keyNames()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(quint32, x11KeyCode);
+        QFETCH(QString, name);
+
+        QCOMPARE(KeyCapture::nameOf(key, modifiers, x11KeyCode), name);
+        if (!name.isEmpty())
+            QVERIFY(KeyCapture::names().contains(name));
+        if (x11KeyCode != 0)
+            return;
+
+        // One event as the platform sends it: a modifier held with the key is already down.
+        QLineEdit *field = capturing();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(field, &press);
+        if (name.isEmpty()) {
+            QCOMPARE(window->keyCapture().capturing(), field);
+            QCOMPARE(field->text(), QString());
+            QCOMPARE(field->placeholderText(), KeyCapture::promptText());
+        } else {
+            QCOMPARE(window->keyCapture().capturing(), nullptr);
+            QCOMPARE(field->text(), name);
+            QCOMPARE(field->placeholderText(), QString());
+        }
+        QCOMPARE(pages()->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbG")});
+    }
+
+    void mouseNames_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("left") << Qt::LeftButton << "MOUSE1";
+        QTest::newRow("right") << Qt::RightButton << "MOUSE2";
+        QTest::newRow("middle") << Qt::MiddleButton << "MOUSE3";
+        QTest::newRow("back side button") << Qt::BackButton << "MOUSE4";
+        QTest::newRow("forward side button") << Qt::ForwardButton << "MOUSE5";
+        QTest::newRow("a sixth button has no name") << Qt::ExtraButton3 << "";
+    }
+    void mouseNames()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QString, name);
+
+        QLineEdit *field = capturing();
+        QTest::mouseClick(field, button);
+        if (button == Qt::RightButton) {
+            // The platform follows a right click by a context menu event.
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                   field->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(field, &menu);
+        }
+        QCOMPARE(field->text(), name);
+        QCOMPARE(window->keyCapture().capturing(), name.isEmpty() ? field : nullptr);
+        // A captured right click opens no menu.
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    void wheelSteps_data()
+    {
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("up") << QPoint(0, 120) << "MWHEELUP";
+        QTest::newRow("down") << QPoint(0, -120) << "MWHEELDOWN";
+        QTest::newRow("a small step down") << QPoint(0, -15) << "MWHEELDOWN";
+    }
+    void wheelSteps()
+    {
+        QFETCH(QPoint, delta);
+        QFETCH(QString, name);
+
+        QLineEdit *field = capturing();
+        QWheelEvent wheel(QPointF(5, 5), field->mapToGlobal(QPointF(5, 5)), QPoint(), delta,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(field, &wheel);
+        QCOMPARE(field->text(), name);
+        QCOMPARE(window->keyCapture().capturing(), nullptr);
+    }
+
+    void leavingKeepsTheText_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("click into another field") << 0;
+        QTest::newRow("another program") << 1;
+        QTest::newRow("page change") << 2;
+    }
+    void leavingKeepsTheText()
+    {
+        QFETCH(int, how);
+        QLineEdit *field = capturing();
+        QCOMPARE(field->text(), QString());
+        if (how == 0) {
+            QTest::mouseClick(child("edMG"), Qt::LeftButton);
+        } else if (how == 1) {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        } else {
+            pages()->setCurrentIndex(2);
+        }
+        QCOMPARE(window->keyCapture().capturing(), nullptr);
+        QCOMPARE(field->text(), QStringLiteral("c"));
+        QCOMPARE(field->placeholderText(), QString());
+
+        // Capture mode is over: keys type again.
+        field->setFocus(Qt::MouseFocusReason);
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_F5);
+        QCOMPARE(field->text(), QStringLiteral("c"));
+    }
+
+    void typingIsUnchanged()
+    {
+        pages()->setCurrentIndex(1);
+        QLineEdit *field = child("edFire");
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, QStringLiteral("MOUSE 1;"));
+        QTest::keyClick(field, Qt::Key_Left, Qt::KeypadModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("MOUSE ;"));
+        QCOMPARE(window->keyCapture().capturing(), nullptr);
+    }
+
+    void heldKeyTypesNothing()
+    {
+        QLineEdit *field = capturing();
+        QTest::keyPress(field, Qt::Key_A);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+        QApplication::sendEvent(field, &repeat);
+        QApplication::sendEvent(field, &repeat);
+        QTest::keyRelease(field, Qt::Key_A);
+        QCOMPARE(field->text(), QStringLiteral("a"));
+        QTest::keyClick(field, Qt::Key_B);
+        QCOMPARE(field->text(), QStringLiteral("ab"));
+    }
+
+    void contextMenu_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("capture");
+        QTest::newRow("weapon key, right click") << "edG" << 0 << true;
+        QTest::newRow("fire key, Menu key") << "edFire" << 1 << true;
+        QTest::newRow("movement key, Shift+F10") << "edCrouch" << 2 << true;
+        QTest::newRow("restart key, right click") << "edSnd" << 0 << true;
+        QTest::newRow("config name") << "edCfgName" << 0 << false;
+        QTest::newRow("player name") << "edNick" << 1 << false;
+        QTest::newRow("number field") << "seSens" << 0 << false;
+        QTest::newRow("mouse speed") << "edSide" << 0 << false;
+    }
+    void contextMenu()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, how);
+        QFETCH(bool, capture);
+
+        auto *edit = window->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        for (int i = 0; i < pages()->count(); ++i) {
+            if (pages()->widget(i)->isAncestorOf(edit))
+                pages()->setCurrentIndex(i);
+        }
+        edit->setFocus(Qt::MouseFocusReason);
+        QStringList standard;
+        {
+            std::unique_ptr<QMenu> plain(edit->createStandardContextMenu());
+            for (const QAction *action : plain->actions())
+                standard << action->text();
+        }
+        QMenu *menu = openMenu(edit, how);
+        if (!capture) {
+            // Number fields keep their own menu, text fields the standard one.
+            if (menu)
+                QVERIFY(menu->actions().value(0)->text() != KeyCapture::menuText());
+            return;
+        }
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), standard.size() + 2);
+        QCOMPARE(actions[0]->text(), KeyCapture::menuText());
+        QVERIFY(actions[1]->isSeparator());
+        for (int i = 0; i < standard.size(); ++i)
+            QCOMPARE(actions[i + 2]->text(), standard[i]);
+
+        const QString old = edit->text();
+        actions[0]->trigger();
+        menu->close();
+        QCOMPARE(window->keyCapture().capturing(), edit);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(edit->placeholderText(), KeyCapture::promptText());
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lb") + field.mid(2)});
+        QTest::keyClick(edit, Qt::Key_F5);
+        QCOMPARE(edit->text(), QStringLiteral("F5"));
+        QVERIFY(edit->text() != old);
+    }
+
+    // Tab and the page switch are keys like any other in capture mode.
+    void everyKeyCounts()
+    {
+        QLineEdit *field = capturing();
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(field->text(), QStringLiteral("TAB"));
+        QCOMPARE(QApplication::focusWidget(), field);
+
+        window->keyCapture().start(field);
+        QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::sendEvent(field, &ctrlTab);
+        QCOMPARE(field->text(), QStringLiteral("TAB"));
+        QCOMPARE(pages()->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    void namesAreTheGamesOnly()
+    {
+        const QStringList names = KeyCapture::names();
+        QVERIFY(names.contains(QStringLiteral("KP_NUMLOCK")));
+        QVERIFY(names.contains(QStringLiteral("MWHEELUP")));
+        QCOMPARE(QStringList(names).removeDuplicates(), 0);
+        for (const QString &name : names) {
+            QVERIFY2(!name.isEmpty() && !name.contains(u' ') && !name.startsWith(u"VK_") &&
+                         name != QStringLiteral(";") && name != QStringLiteral("\""),
+                     qPrintable(name));
+            QVERIFY2(name.size() == 1 ? !name[0].isUpper() : name == name.toUpper(),
+                     qPrintable(name));
+        }
+    }
+};
+
+TORVEK_WIDGET_TEST_MAIN(TestKeyCapture)
+#include "tst_keycapture.moc"
