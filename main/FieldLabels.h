@@ -15,8 +15,6 @@ class FieldLabels : public QObject
 public:
     explicit FieldLabels(QWidget *window);
 
-    int count() const { return int(labels_.size()); }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -74,7 +74,7 @@ TfmMain::TfmMain(QWidget *parent)
         edit->setValidator(lineBreaks);
 
     fields_ = std::make_unique<WindowFields>(this);
-    labels_ = new FieldLabels(this);
+    new FieldLabels(this);
     keyCapture_ = new KeyCapture(this);
     for (QWidget *page : {ui->tsWeapons, ui->tsMove, ui->tsGamePlay}) {
         for (QLineEdit *field : page->findChildren<QLineEdit *>())

@@ -8,7 +8,6 @@
 namespace Ui {
 class TfmMain;
 }
-class FieldLabels;
 class KeyCapture;
 class WindowFields;
 
@@ -28,7 +27,6 @@ public:
     void btSaveClick();
     void btScreenShotClick();
 
-    const FieldLabels &fieldLabels() const { return *labels_; }
     KeyCapture &keyCapture() const { return *keyCapture_; }
 
 protected:
@@ -39,7 +37,6 @@ private:
 
     std::unique_ptr<Ui::TfmMain> ui;
     std::unique_ptr<WindowFields> fields_;
-    FieldLabels *labels_;
     KeyCapture *keyCapture_;
     QString CfgName; // the config name as the save last used it
     bool activated_ = false;

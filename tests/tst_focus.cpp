@@ -1,10 +1,8 @@
 #include "BoxAnswerer.h"
+#include "MainWindowFixture.h"
 #include "TestMain.h"
-#include "WindowProbe.h"
 
-#include "main/TfmMain.h"
 #include "platform/SpinEdit.h"
-#include "screen/TfmScreen.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,20 +13,9 @@
 #include <QToolButton>
 
 // Focus highlighting of field labels, the pages' tab order and the radio groups.
-class TestFocus : public QObject
+class TestFocus : public QObject, private MainWindowFixture
 {
     Q_OBJECT
-
-    TfmMain *window = nullptr;
-
-    template <typename T = QWidget> T *child(const QString &name)
-    {
-        T *widget = window->findChild<T *>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
-    }
-    QTabWidget *pages() { return child<QTabWidget>(QStringLiteral("pcMain")); }
 
     static QString labelFor(const QString &field)
     {
@@ -42,18 +29,10 @@ class TestFocus : public QObject
 private slots:
     void init()
     {
-        window = new TfmMain;
-        fmMain = window;
-        fmScreen = new TfmScreen(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        setUp();
+        QVERIFY(show());
     }
-    void cleanup()
-    {
-        delete window;
-        fmMain = nullptr;
-        fmScreen = nullptr;
-    }
+    void cleanup() { tearDown(); }
 
     void tabOrder_data()
     {
@@ -96,7 +75,7 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             const QString name = QApplication::focusWidget()->objectName();
             QCOMPARE(name, order[i]);
-            QCOMPARE(boldLabels(window), isField(name) ? QStringList{labelFor(name)} : QStringList{});
+            QCOMPARE(boldLabels(), isField(name) ? QStringList{labelFor(name)} : QStringList{});
         }
     }
 
@@ -118,9 +97,9 @@ private slots:
     {
         pages()->setCurrentIndex(1);
         child(QStringLiteral("edG"))->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbG")});
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbG")});
         pages()->setCurrentIndex(2);
-        const QStringList bold = boldLabels(window);
+        const QStringList bold = boldLabels();
         QVERIFY(!bold.contains(QStringLiteral("lbG")));
         QVERIFY(bold.size() <= 1);
         if (!bold.isEmpty())
@@ -132,7 +111,7 @@ private slots:
         pages()->setCurrentIndex(6);
         child(QStringLiteral("edFov"))->setFocus(Qt::MouseFocusReason);
         child(QStringLiteral("cbGibs"))->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(boldLabels(window), QStringList{});
+        QCOMPARE(boldLabels(), QStringList{});
     }
 
     void messageBoxIsNoExit()
@@ -142,12 +121,12 @@ private slots:
         QStringList whileUp;
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(QApplication::activeModalWidget());
-            whileUp = boldLabels(window);
+            whileUp = boldLabels();
             QApplication::activeModalWidget()->close();
         });
         QMessageBox::information(window, QStringLiteral("x"), QStringLiteral("y"));
         QCOMPARE(whileUp, QStringList{QStringLiteral("lbNick")});
-        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbNick")});
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbNick")});
     }
 
     void arrowButtonFocusesFirst()
@@ -157,7 +136,7 @@ private slots:
         auto *sens = child<SpinEdit>(QStringLiteral("seSens"));
         QTest::mousePress(sens->upButton(), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), sens);
-        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbSens")});
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbSens")});
         QCOMPARE(sens->text(), QStringLiteral("7"));
         QTest::mouseRelease(sens->upButton(), Qt::LeftButton);
         QCOMPARE(sens->text(), QStringLiteral("8"));
@@ -172,7 +151,7 @@ private slots:
         QTest::keyClicks(sens, QStringLiteral("250"));
         pages()->setCurrentIndex(0);
         QCOMPARE(sens->text(), QStringLiteral("100"));
-        QCOMPARE(boldLabels(window).contains(QStringLiteral("lbSens")), false);
+        QCOMPARE(boldLabels().contains(QStringLiteral("lbSens")), false);
     }
 
     void pageChangeSelectsTheText_data()

@@ -1,9 +1,7 @@
+#include "MainWindowFixture.h"
 #include "TestMain.h"
-#include "WindowProbe.h"
 
 #include "main/KeyCapture.h"
-#include "main/TfmMain.h"
-#include "screen/TfmScreen.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -13,26 +11,17 @@
 #include <QWheelEvent>
 
 // Binding fields that take a key by pressing it.
-class TestKeyCapture : public QObject
+class TestKeyCapture : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
-    TfmMain *window = nullptr;
-
-    template <typename T = QLineEdit> T *child(const char *name)
-    {
-        T *widget = window->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    QTabWidget *pages() { return child<QTabWidget>("pcMain"); }
+    QLineEdit *lineEdit(const char *name) const { return child<QLineEdit>(name); }
 
     // The weapons page with the Gauntlet field in capture mode.
     QLineEdit *capturing()
     {
         pages()->setCurrentIndex(1);
-        QLineEdit *field = child("edG");
+        QLineEdit *field = lineEdit("edG");
         field->setFocus(Qt::MouseFocusReason);
         window->keyCapture().start(field);
         return field;
@@ -56,20 +45,10 @@ class TestKeyCapture : public QObject
 private slots:
     void init()
     {
-        window = new TfmMain;
-        fmMain = window;
-        fmScreen = new TfmScreen(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        setUp();
+        QVERIFY(show());
     }
-    void cleanup()
-    {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        delete window;
-        fmMain = nullptr;
-        fmScreen = nullptr;
-    }
+    void cleanup() { tearDown(); }
 
     void keyNames_data()
     {
@@ -165,7 +144,7 @@ private slots:
         }
         QCOMPARE(pages()->currentIndex(), 1);
         QCOMPARE(QApplication::focusWidget(), field);
-        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lbG")});
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbG")});
     }
 
     void mouseNames_data()
@@ -256,7 +235,7 @@ private slots:
     void typingIsUnchanged()
     {
         pages()->setCurrentIndex(1);
-        QLineEdit *field = child("edFire");
+        QLineEdit *field = lineEdit("edFire");
         field->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(field, QStringLiteral("MOUSE 1;"));
         QTest::keyClick(field, Qt::Key_Left, Qt::KeypadModifier);
@@ -333,7 +312,7 @@ private slots:
         QCOMPARE(edit->text(), QString());
         QCOMPARE(edit->placeholderText(), KeyCapture::promptText());
         QTRY_COMPARE(QApplication::focusWidget(), edit);
-        QCOMPARE(boldLabels(window), QStringList{QStringLiteral("lb") + field.mid(2)});
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lb") + field.mid(2)});
         QTest::keyClick(edit, Qt::Key_F5);
         QCOMPARE(edit->text(), QStringLiteral("F5"));
         QVERIFY(edit->text() != old);

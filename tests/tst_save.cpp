@@ -1,9 +1,10 @@
-#include "writer/DefaultFields.h"
+#include "ReadFile.h"
 
 #include "platform/InOutError.h"
 #include "platform/TextFile.h"
 #include "writer/ByteSink.h"
 #include "writer/Cp1251.h"
+#include "writer/DefaultFields.h"
 #include "writer/Layout.h"
 #include "writer/SaveCommand.h"
 
@@ -26,12 +27,6 @@ constexpr const char *unprivilegedChild = "TORVEK_UNPRIVILEGED_CHILD";
 constexpr const char *childFolder = "TORVEK_CHILD_FOLDER";
 // Set in a child that saves until the kernel stops it at this many bytes written.
 constexpr const char *killedChild = "TORVEK_KILLED_SAVE_AT";
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
 {

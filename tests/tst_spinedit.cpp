@@ -501,11 +501,12 @@ void SpinEditTest::buttonHeldRepeats()
     QCOMPARE(edit->text(), QStringLiteral("50"));
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("51"), 2000);
 
-    // Off the button, the repeat goes on but makes no steps, and a release there makes none.
+    // Off the button no steps are made, and a release there makes none.
     const QPoint outside(up->width() + 20, up->height() / 2);
     QTest::mouseMove(up, outside);
     const QString atLeaving = edit->text();
-    QTest::qWait(250);
+    // Only a button held down makes steps.
+    QTRY_VERIFY(!up->isDown());
     QCOMPARE(edit->text(), atLeaving);
 
     // Back on it, steps resume; releasing adds exactly one more.

@@ -1,6 +1,5 @@
-#include "writer/DefaultFields.h"
-
 #include "writer/ByteSink.h"
+#include "writer/DefaultFields.h"
 #include "writer/Layout.h"
 
 #include <QFile>

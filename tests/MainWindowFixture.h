@@ -1,0 +1,84 @@
+#pragma once
+
+#include "main/TfmMain.h"
+#include "screen/TfmScreen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The main window and its hidden preview window, built fresh for each test function as start-up
+// builds them, in a temporary current folder so that saves and previews touch nothing else.
+class MainWindowFixture
+{
+public:
+    TfmMain *window = nullptr;
+    TfmScreen *screen = nullptr;
+
+    void setUp()
+    {
+        home_ = QDir::currentPath();
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        QVERIFY(QDir::setCurrent(folder_->path()));
+        window = new TfmMain;
+        fmMain = window;
+        screen = new TfmScreen(window);
+        fmScreen = screen;
+    }
+
+    void tearDown()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        delete window;
+        window = nullptr;
+        screen = nullptr;
+        fmMain = nullptr;
+        fmScreen = nullptr;
+        QDir::setCurrent(home_);
+        folder_.reset();
+    }
+
+    // Shows the window and waits until it is active, as the player first sees it.
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    template <typename T = QWidget> T *child(const QString &name) const
+    {
+        T *widget = window->findChild<T *>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    template <typename T = QWidget> T *child(const char *name) const
+    {
+        return child<T>(QString::fromLatin1(name));
+    }
+
+    QTabWidget *pages() const { return child<QTabWidget>("pcMain"); }
+
+    // The names of the labels that are drawn bold.
+    QStringList boldLabels() const
+    {
+        QStringList bold;
+        for (const QLabel *label : window->findChildren<const QLabel *>()) {
+            if (label->font().bold())
+                bold << label->objectName();
+        }
+        return bold;
+    }
+
+private:
+    QString home_;
+    std::unique_ptr<QTemporaryDir> folder_;
+};
