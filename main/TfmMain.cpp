@@ -6,6 +6,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
 #include "platform/LineBreakValidator.h"
+#include "platform/YesNoBox.h"
 #include "screen/TfmScreen.h"
 #include "writer/Presets.h"
 #include "writer/SaveCommand.h"
@@ -22,18 +23,6 @@ static void initResources()
     Q_INIT_RESOURCE(assets);
 }
 
-namespace {
-
-QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &caption,
-                                const QString &text, QWidget *parent)
-{
-    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    return QMessageBox::StandardButton(box.exec());
-}
-
-} // namespace
-
 TfmMain::TfmMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
@@ -43,7 +32,9 @@ TfmMain::TfmMain(QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("fmMain"));
     ui->setupUi(this);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon32.png")));
+    QIcon icon(QStringLiteral(":/assets/icon32.png"));
+    icon.addFile(QStringLiteral(":/assets/icon16.png"));
+    setWindowIcon(icon);
     QTabBar *tabs = ui->pcMain->tabBar();
     tabs->setCursor(Qt::PointingHandCursor);
     // Flat buttons in one row: all ten captions fit the width of the window.
@@ -106,13 +97,13 @@ void TfmMain::tsExitShow()
 
 void TfmMain::btSaveClick()
 {
-    ask(QMessageBox::Information, QStringLiteral("Об авторе"),
-        QStringLiteral("Torvek v1.0 — программа для создания конфигов Quake III Arena.\n"
-                       "Автор: Lunmar.\n\n"
-                       "Приятной игры с новым конфигом!"),
-        this);
-    if (ask(QMessageBox::Question, QStringLiteral("Вопрос"),
-            QStringLiteral("Вы уверены, что указали все параметры?"), this)
+    YesNoBox::ask(QMessageBox::Information, QStringLiteral("Об авторе"),
+                  QStringLiteral("Torvek v1.0 — программа для создания конфигов Quake III Arena.\n"
+                                 "Автор: Lunmar.\n\n"
+                                 "Приятной игры с новым конфигом!"),
+                  this);
+    if (YesNoBox::ask(QMessageBox::Question, QStringLiteral("Вопрос"),
+                      QStringLiteral("Вы уверены, что указали все параметры?"), this)
         == QMessageBox::No)
         return;
 

@@ -1,11 +1,14 @@
 #include "platform/Application.h"
 
+#include "platform/Accessibility.h"
 #include "platform/ErrorBox.h"
-#include "platform/HintStyle.h"
+#include "platform/HintTimer.h"
+#include "platform/PlatformStyle.h"
 
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QTranslator>
 
 namespace {
 
@@ -21,8 +24,14 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
-    setStyle(new HintStyle);
+    setStyle(new PlatformStyle);
     installEventFilter(new HintTimer(this));
+    // Qt's own texts (standard buttons, the edit menu) in Russian like the rest, whatever the
+    // locale and whether or not the system has Qt's translations installed.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral(":/translations/qtbase_ru.qm")))
+        installTranslator(qtTexts);
+    Accessibility::install();
 }
 
 void Application::ensureTahoma()

@@ -24,6 +24,13 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <QWindow>
+#include <QScreen>
 
 namespace {
 
@@ -108,19 +115,63 @@ private slots:
         QVERIFY(!screen->isVisible());
     }
 
-    // Dragging the border does not resize the window; maximising only adds background.
+    // The window manager learns that the border cannot be dragged to another size (it may grow
+    // only in steps larger than any screen); maximising only adds background. The drag itself is
+    // tried under a real window manager in e2e_window_manager.
     void fixedBorder()
     {
         showWindow();
-        window->resize(1000, 700);
-        QTRY_COMPARE(window->size(), QSize(866, 620));
+        QWindow *handle = window->windowHandle();
+        QCOMPARE(handle->minimumSize(), QSize(866, 620));
+        QCOMPARE(handle->baseSize(), QSize(866, 620));
+        QVERIFY(handle->sizeIncrement().width() > handle->screen()->virtualSize().width());
+        QVERIFY(handle->sizeIncrement().height() > handle->screen()->virtualSize().height());
         window->showMaximized();
         QTRY_VERIFY(window->windowState() & Qt::WindowMaximized);
-        QTest::qWait(20);
-        QVERIFY(window->windowState() & Qt::WindowMaximized);
         QCOMPARE(pages()->geometry(), QRect(0, 0, 866, 626));
         window->showNormal();
         QTRY_COMPARE(window->size(), QSize(866, 620));
+    }
+
+    // Only Yes or No answers the notice and the question: Esc and the window's close command
+    // leave the box up. Their buttons carry Qt's own texts, in Russian whatever the locale.
+    void yesNoBoxesAnswerOnlyByTheirButtons()
+    {
+        showWindow();
+        QStringList buttonTexts;
+        int stillUp = 0;
+        bool closeButton = false;
+        QPointer<QMessageBox> last;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == last || !box->isVisible())
+                return;
+            last = box;
+            buttonTexts << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+            closeButton = closeButton || box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            QTest::keyClick(box, Qt::Key_Escape);
+            box->close();
+            if (box->isVisible())
+                ++stillUp;
+            box->button(QMessageBox::Yes)->click();
+        });
+        poll.start(10);
+        child<QPushButton>("btSave")->click();
+        QCOMPARE(stillUp, 2);
+        QVERIFY(!closeButton);
+        QCOMPARE(buttonTexts, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет"),
+                                           QStringLiteral("&Да"), QStringLiteral("&Нет")}));
+        QVERIFY(QFile::exists(QStringLiteral("lunmar1.cfg")));
+    }
+
+    void editMenuInRussian()
+    {
+        showWindow();
+        std::unique_ptr<QMenu> menu(child<QLineEdit>("edCfgName")->createStandardContextMenu());
+        const QList<QAction *> actions = menu->actions();
+        QVERIFY(actions.first()->text().startsWith(QStringLiteral("&Отменить")));
+        QVERIFY(actions.last()->text().startsWith(QStringLiteral("Выделить всё")));
     }
 
     void everyFieldHasItsLabel()

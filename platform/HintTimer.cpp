@@ -1,16 +1,8 @@
-#include "platform/HintStyle.h"
+#include "platform/HintTimer.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QWidget>
-
-int HintStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                         QStyleHintReturn *returnData) const
-{
-    if (hint == SH_ToolTip_WakeUpDelay)
-        return 500;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-}
 
 bool HintTimer::eventFilter(QObject *watched, QEvent *event)
 {
