@@ -5,7 +5,6 @@
 
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -40,23 +39,34 @@ void TfmScreen::showModally()
 {
     if (!shownBefore_) {
         shownBefore_ = true;
-        // The frame may be known only once the window manager has framed the window; place it
-        // with what is known now and correct the place when the real frame turns out wider.
+        placing_ = true;
         create();
         move(centredPosition());
-        QTimer::singleShot(0, this, [this] {
+    }
+    exec();
+}
+
+bool TfmScreen::event(QEvent *event)
+{
+    // The frame is known only once the window manager has framed the window, which it reports
+    // by moving it; the window is centred again until it first becomes active.
+    if (placing_) {
+        if (event->type() == QEvent::WindowActivate)
+            placing_ = false;
+        if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) {
             const QPoint centred = centredPosition();
             if (pos() != centred)
                 move(centred);
-        });
+        }
     }
-    exec();
+    return QDialog::event(event);
 }
 
 void TfmScreen::preview(const QString &fileName, const QString &description)
 {
     ui->imScreen->setSource(fileName);
     ui->imScreen->setToolTip(description);
+    ui->imScreen->setAccessibleName(description);
     showModally();
 }
 

@@ -29,12 +29,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QPoint centredPosition() const;
 
     std::unique_ptr<Ui::TfmScreen> ui;
     bool shownBefore_ = false;
+    bool placing_ = false;
 };
 
 extern TfmScreen *fmScreen;
