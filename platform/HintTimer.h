@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
-// Application-wide filter that shows a control's own hint for the fixed time.
+class QWidget;
+
+// Application-wide filter that shows a control's own hint for the fixed time, and takes it away at
+// once when the pointer leaves the control.
 class HintTimer : public QObject
 {
 public:
@@ -11,4 +15,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> shownFor_;
 };

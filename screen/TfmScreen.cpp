@@ -11,6 +11,12 @@
 
 TfmScreen *fmScreen = nullptr;
 
+namespace {
+
+constexpr int maxPlacings = 6;
+
+} // namespace
+
 TfmScreen::TfmScreen(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfmScreen>())
 {
     ui->setupUi(this);
@@ -48,15 +54,24 @@ void TfmScreen::showModally()
 
 bool TfmScreen::event(QEvent *event)
 {
-    // The frame is known only once the window manager has framed the window, which it reports
-    // by moving it; the window is centred again until it first becomes active.
+    // The frame is known only once the window manager has framed the window, which it reports by
+    // moving it, at the latest before the first painting after the window became active. Until a
+    // painting after that finds the window in place, it is centred again whenever it moves; a few
+    // tries only, so that a window manager that places windows its own way is not fought.
     if (placing_) {
-        if (event->type() == QEvent::WindowActivate)
-            placing_ = false;
-        if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowActivate)
+            activated_ = true;
+        if (type == QEvent::Move || type == QEvent::WindowActivate || type == QEvent::Paint) {
             const QPoint centred = centredPosition();
-            if (pos() != centred)
+            if (pos() == centred) {
+                if (type == QEvent::Paint && activated_)
+                    placing_ = false;
+            } else if (++placings_ > maxPlacings) {
+                placing_ = false;
+            } else {
                 move(centred);
+            }
         }
     }
     return QDialog::event(event);

@@ -37,6 +37,8 @@ private:
     std::unique_ptr<Ui::TfmScreen> ui;
     bool shownBefore_ = false;
     bool placing_ = false;
+    bool activated_ = false;
+    int placings_ = 0;
 };
 
 extern TfmScreen *fmScreen;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program on a virtual X server under a real window manager and tries what a
 # player does with the window: drags its border, maximises and restores it, presses Esc and the
-# close command on the question box, and opens the preview, which must come up centred.
+# close command on the question box, opens the preview, which must come up centred, and rests the
+# pointer on a control with a hint after a short trip outside the window.
 #   e2e_window_manager.sh PROGRAM IMAGES_FOLDER WINDOW_MANAGER
 set -euo pipefail
 program=$1
@@ -129,6 +130,21 @@ else
     actions=$(xprop -id "$preview" _NET_WM_ALLOWED_ACTIONS)
     case "$actions" in *MAXIMIZE*) fail "the preview offers to maximise: $actions" ;; esac
 fi
+
+# A hint shows again when the pointer leaves the window while it is up and comes straight back.
+[ -n "$preview" ] && { wmctrl -i -c "$preview"; sleep 0.5; }
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+for _ in 1 2 3; do xdotool key ctrl+shift+Tab; sleep 0.2; done   # to the player page
+hints() { xdotool search --onlyvisible --class . 2>/dev/null | wc -l; }
+windows=$(hints)
+sex_x=$((x + 399)); sex_y=$((y + 57))
+xdotool mousemove --sync "$sex_x" $((sex_y + 40)); sleep 0.3
+xdotool mousemove --sync "$sex_x" "$sex_y"; sleep 1
+[ "$(hints)" -gt "$windows" ] || fail "no hint on the sex field"
+xdotool mousemove --sync 1200 1000; sleep 0.1
+xdotool mousemove --sync "$sex_x" "$sex_y"; sleep 0.1
+xdotool mousemove --sync $((sex_x + 2)) $((sex_y + 1)); sleep 1.5
+[ "$(hints)" -gt "$windows" ] || fail "the hint did not come back with the pointer"
 
 kill -0 "$wm_pid" 2>/dev/null || fail "$wm ended during the test"
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || { cat app.log; echo "0 passed, 1 failed"; }
