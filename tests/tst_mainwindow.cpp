@@ -24,6 +24,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
+#include <QAccessible>
+#include <QFrame>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -424,6 +426,40 @@ private slots:
 
     // A control with a hint shows it after the pointer rests 500 ms; one without shows nothing,
     // not even its page's.
+    // The weapon pictures' panel is centred on its page; a preset's radio button has its designed
+    // size, reports it to assistive tools and takes a click anywhere on it.
+    void presetButtonsAndWeaponPanel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::newRow("best video") << "rbBestVideo" << 311;
+        QTest::newRow("good video") << "rbGoodVideo" << 266;
+        QTest::newRow("middle video") << "rbMiddleVideo" << 276;
+        QTest::newRow("bad video") << "rbBadVideo" << 346;
+        QTest::newRow("good sound") << "rbGoodSound" << 151;
+        QTest::newRow("bad sound") << "rbBadSound" << 146;
+    }
+
+    void presetButtonsAndWeaponPanel()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        showWindow();
+        auto *panel = child<QFrame>("pnWeapons");
+        // Centred on the 866 pixels of the page control, rounded down: 445 pixels are left over.
+        QCOMPARE(panel->x() * 2 + panel->width(), pages()->width() - 1);
+
+        auto *radio = window->findChild<QRadioButton *>(name);
+        QVERIFY(radio);
+        QCOMPARE(radio->size(), QSize(width, 17));
+        pages()->setCurrentWidget(radio->parentWidget());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(radio);
+        QCOMPARE(accessible->rect().size(), QSize(width, 17));
+        radio->setChecked(false);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(width - 3, 15));
+        QVERIFY(radio->isChecked());
+    }
+
     void hintDisplay()
     {
         showWindow();
