@@ -18,10 +18,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
-            if (QWindow *handle = static_cast<QWidget *>(watched)->windowHandle()) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (QWindow *handle = window->windowHandle()) {
+                // Some window managers keep to the steps when maximising too: a maximised window
+                // has none, so that it fills the screen there as well.
+                const bool maximised =
+                    window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
                 handle->setBaseSize(size_);
-                handle->setSizeIncrement(QSize(largestWindow, largestWindow));
+                handle->setSizeIncrement(maximised ? QSize() : QSize(largestWindow, largestWindow));
             }
         }
         return false;
