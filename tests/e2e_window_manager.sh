@@ -129,6 +129,8 @@ else
     [ "$got" = "$want" ] || fail "preview frame at $got, centred would be $want"
     actions=$(xprop -id "$preview" _NET_WM_ALLOWED_ACTIONS)
     case "$actions" in *MAXIMIZE*) fail "the preview offers to maximise: $actions" ;; esac
+    # openbox keeps the minimise button whatever a window asks for.
+    case "$wm:$actions" in openbox:*) ;; *MINIMIZE*) fail "the preview offers to minimise: $actions" ;; esac
 fi
 
 # A hint shows again when the pointer leaves the window while it is up and comes straight back.
