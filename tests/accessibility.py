@@ -36,6 +36,9 @@ for spin in spins:
     value = spin.queryValue()
     if not value.minimumValue < value.maximumValue:
         failures.append("%s: limits %s..%s" % (spin.name, value.minimumValue, value.maximumValue))
+    text = spin.queryText().getText(0, -1)
+    if text != str(int(value.currentValue)):
+        failures.append("%s: text %r, value %s" % (spin.name, text, value.currentValue))
     for button in (spin.getChildAtIndex(i) for i in range(spin.childCount)):
         if button.getRoleName() == "push button" and not button.name:
             failures.append("%s: an arrow button without a name" % spin.name)
