@@ -7,6 +7,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
 #include "platform/LineBreakValidator.h"
+#include "platform/YesNoBox.h"
 #include "screen/TfmScreen.h"
 #include "writer/Presets.h"
 #include "writer/SaveCommand.h"
@@ -27,14 +28,6 @@ static void initResources()
 }
 
 namespace {
-
-QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &caption,
-                                const QString &text, QWidget *parent)
-{
-    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    return QMessageBox::StandardButton(box.exec());
-}
 
 // Read as PNG by name: guessing the format would load every image format plugin there is.
 QIcon programIcon()
@@ -132,13 +125,13 @@ void TfmMain::tsExitShow()
 
 void TfmMain::btSaveClick()
 {
-    ask(QMessageBox::Information, QStringLiteral("Об авторе"),
-        QStringLiteral("Torvek v1.0 — программа для создания конфигов Quake III Arena.\n"
-                       "Автор: Lunmar.\n\n"
-                       "Приятной игры с новым конфигом!"),
-        this);
-    if (ask(QMessageBox::Question, QStringLiteral("Вопрос"),
-            QStringLiteral("Вы уверены, что указали все параметры?"), this)
+    YesNoBox::ask(QMessageBox::Information, QStringLiteral("Об авторе"),
+                  QStringLiteral("Torvek v1.0 — программа для создания конфигов Quake III Arena.\n"
+                                 "Автор: Lunmar.\n\n"
+                                 "Приятной игры с новым конфигом!"),
+                  this);
+    if (YesNoBox::ask(QMessageBox::Question, QStringLiteral("Вопрос"),
+                      QStringLiteral("Вы уверены, что указали все параметры?"), this)
         == QMessageBox::No)
         return;
 

@@ -1,10 +1,13 @@
 #include "platform/Application.h"
 
-#include "platform/HintStyle.h"
+#include "platform/Accessibility.h"
+#include "platform/HintTimer.h"
+#include "platform/PlatformStyle.h"
 
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QTranslator>
 
 #include <exception>
 
@@ -33,8 +36,14 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
-    setStyle(new HintStyle);
+    setStyle(new PlatformStyle);
     installEventFilter(new HintTimer(this));
+    // Qt's own texts (standard buttons, the edit menu) in Russian like the rest, whatever the
+    // locale and whether or not the system has Qt's translations installed.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral(":/translations/qtbase_ru.qm")))
+        installTranslator(qtTexts);
+    Accessibility::install();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,21 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QSize>
-
 class QWidget;
 
-// A window whose border cannot be dragged to another size, yet which can still be maximised:
-// any resize while the window is in its normal state is undone.
-class FixedBorder : public QObject
-{
-public:
-    static void install(QWidget *window);
+// A window whose border cannot be dragged to another size, yet which can still be maximised.
+namespace FixedBorder {
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+void install(QWidget *window);
 
-private:
-    FixedBorder(QWidget *window, QSize size);
-    QSize size_;
-};
+} // namespace FixedBorder

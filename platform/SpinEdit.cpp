@@ -94,6 +94,8 @@ SpinEdit::SpinEdit(QWidget *parent)
 {
     up_->setObjectName(QStringLiteral("upButton"));
     down_->setObjectName(QStringLiteral("downButton"));
+    up_->setAccessibleName(QStringLiteral("Больше"));
+    down_->setAccessibleName(QStringLiteral("Меньше"));
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
     for (QToolButton *button : {up_, down_}) {

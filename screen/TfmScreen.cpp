@@ -5,12 +5,17 @@
 
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 
 TfmScreen *fmScreen = nullptr;
+
+namespace {
+
+constexpr int maxPlacings = 6;
+
+} // namespace
 
 TfmScreen::TfmScreen(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfmScreen>())
 {
@@ -40,23 +45,43 @@ void TfmScreen::showModally()
 {
     if (!shownBefore_) {
         shownBefore_ = true;
-        // The frame may be known only once the window manager has framed the window; place it
-        // with what is known now and correct the place when the real frame turns out wider.
+        placing_ = true;
         create();
         move(centredPosition());
-        QTimer::singleShot(0, this, [this] {
-            const QPoint centred = centredPosition();
-            if (pos() != centred)
-                move(centred);
-        });
     }
     exec();
+}
+
+bool TfmScreen::event(QEvent *event)
+{
+    // The frame is known only once the window manager has framed the window, which it reports by
+    // moving it, at the latest before the first painting after the window became active. Until a
+    // painting after that finds the window in place, it is centred again whenever it moves; a few
+    // tries only, so that a window manager that places windows its own way is not fought.
+    if (placing_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowActivate)
+            activated_ = true;
+        if (type == QEvent::Move || type == QEvent::WindowActivate || type == QEvent::Paint) {
+            const QPoint centred = centredPosition();
+            if (pos() == centred) {
+                if (type == QEvent::Paint && activated_)
+                    placing_ = false;
+            } else if (++placings_ > maxPlacings) {
+                placing_ = false;
+            } else {
+                move(centred);
+            }
+        }
+    }
+    return QDialog::event(event);
 }
 
 void TfmScreen::preview(const QString &fileName, const QString &description)
 {
     ui->imScreen->setSource(fileName);
     ui->imScreen->setToolTip(description);
+    ui->imScreen->setAccessibleName(description);
     showModally();
 }
 

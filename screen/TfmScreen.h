@@ -29,12 +29,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QPoint centredPosition() const;
 
     std::unique_ptr<Ui::TfmScreen> ui;
     bool shownBefore_ = false;
+    bool placing_ = false;
+    bool activated_ = false;
+    int placings_ = 0;
 };
 
 extern TfmScreen *fmScreen;

@@ -9,25 +9,32 @@
 #include "platform/JpegPicture.h"
 #include "screen/TfmScreen.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QHelpEvent>
-#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
+#include <memory>
 #include <stdexcept>
 
 class TestMainWindow : public QObject, private MainWindowFixture
@@ -69,19 +76,63 @@ private slots:
         QVERIFY(!screen->isVisible());
     }
 
-    // Dragging the border does not resize the window; maximising only adds background.
+    // The window manager learns that the border cannot be dragged to another size (it may grow
+    // only in steps larger than any screen); maximising only adds background. The drag itself is
+    // tried under a real window manager in e2e_window_manager.
     void fixedBorder()
     {
         showWindow();
-        window->resize(1000, 700);
-        QTRY_COMPARE(window->size(), QSize(866, 620));
+        QWindow *handle = window->windowHandle();
+        QCOMPARE(handle->minimumSize(), QSize(866, 620));
+        QCOMPARE(handle->baseSize(), QSize(866, 620));
+        QVERIFY(handle->sizeIncrement().width() > handle->screen()->virtualSize().width());
+        QVERIFY(handle->sizeIncrement().height() > handle->screen()->virtualSize().height());
         window->showMaximized();
         QTRY_VERIFY(window->windowState() & Qt::WindowMaximized);
-        QTest::qWait(20);
-        QVERIFY(window->windowState() & Qt::WindowMaximized);
         QCOMPARE(pages()->geometry(), QRect(0, 0, 866, 626));
         window->showNormal();
         QTRY_COMPARE(window->size(), QSize(866, 620));
+    }
+
+    // Only Yes or No answers the notice and the question: Esc and the window's close command
+    // leave the box up. Their buttons carry Qt's own texts, in Russian whatever the locale.
+    void yesNoBoxesAnswerOnlyByTheirButtons()
+    {
+        showWindow();
+        QStringList buttonTexts;
+        int stillUp = 0;
+        bool closeButton = false;
+        QPointer<QMessageBox> last;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == last || !box->isVisible())
+                return;
+            last = box;
+            buttonTexts << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+            closeButton = closeButton || box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            QTest::keyClick(box, Qt::Key_Escape);
+            box->close();
+            if (box->isVisible())
+                ++stillUp;
+            box->button(QMessageBox::Yes)->click();
+        });
+        poll.start(10);
+        child<QPushButton>("btSave")->click();
+        QCOMPARE(stillUp, 2);
+        QVERIFY(!closeButton);
+        QCOMPARE(buttonTexts, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет"),
+                                           QStringLiteral("&Да"), QStringLiteral("&Нет")}));
+        QVERIFY(QFile::exists(QStringLiteral("lunmar1.cfg")));
+    }
+
+    void editMenuInRussian()
+    {
+        showWindow();
+        std::unique_ptr<QMenu> menu(child<QLineEdit>("edCfgName")->createStandardContextMenu());
+        const QList<QAction *> actions = menu->actions();
+        QVERIFY(actions.first()->text().startsWith(QStringLiteral("&Отменить")));
+        QVERIFY(actions.last()->text().startsWith(QStringLiteral("Выделить всё")));
     }
 
     void pageSwitching_data()
@@ -327,6 +378,40 @@ private slots:
 
     // A control with a hint shows it after the pointer rests 500 ms; one without shows nothing,
     // not even its page's.
+    // The weapon pictures' panel is centred on its page; a preset's radio button has its designed
+    // size, reports it to assistive tools and takes a click anywhere on it.
+    void presetButtonsAndWeaponPanel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::newRow("best video") << "rbBestVideo" << 311;
+        QTest::newRow("good video") << "rbGoodVideo" << 266;
+        QTest::newRow("middle video") << "rbMiddleVideo" << 276;
+        QTest::newRow("bad video") << "rbBadVideo" << 346;
+        QTest::newRow("good sound") << "rbGoodSound" << 151;
+        QTest::newRow("bad sound") << "rbBadSound" << 146;
+    }
+
+    void presetButtonsAndWeaponPanel()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        showWindow();
+        auto *panel = child<QFrame>("pnWeapons");
+        // Centred on the 866 pixels of the page control, rounded down: 445 pixels are left over.
+        QCOMPARE(panel->x() * 2 + panel->width(), pages()->width() - 1);
+
+        auto *radio = window->findChild<QRadioButton *>(name);
+        QVERIFY(radio);
+        QCOMPARE(radio->size(), QSize(width, 17));
+        pages()->setCurrentWidget(radio->parentWidget());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(radio);
+        QCOMPARE(accessible->rect().size(), QSize(width, 17));
+        radio->setChecked(false);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(width - 3, 15));
+        QVERIFY(radio->isChecked());
+    }
+
     void hintDisplay()
     {
         showWindow();

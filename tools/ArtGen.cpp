@@ -1,5 +1,6 @@
-// Draws the program's artwork: the logo, the nine weapon pictures, the icon and the four preset
-// screenshots. Usage: torvek-artgen [repository root] (run with QT_QPA_PLATFORM=offscreen).
+// Draws the program's artwork: the logo, the nine weapon pictures, the icon (also at 128 pixels, for
+// desktop menus) and the four preset screenshots. Usage: torvek-artgen [repository root] (run with
+// QT_QPA_PLATFORM=offscreen).
 
 #include <QDir>
 #include <QFile>
@@ -1139,7 +1140,7 @@ int main(int argc, char *argv[])
         saveJpeg(weaponPicture(weapon),
                  root + QStringLiteral("/assets/weapons/%1.jpg").arg(QString::fromLatin1(weapon.name)),
                  92, true);
-    for (int side : {32, 16}) {
+    for (int side : {128, 32, 16}) {
         const QString path = root + QStringLiteral("/assets/icon%1.png").arg(side);
         if (!icon(side).save(path, "png"))
             fail(QStringLiteral("cannot write %1").arg(path));

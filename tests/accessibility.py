@@ -1,0 +1,55 @@
+"""Checks the program's accessible tree: every text and number field is named by its label's
+caption, number fields are spin boxes with their limits, arrow buttons and pictures are named and
+the main window is a window."""
+import sys
+
+import pyatspi
+
+app = next((a for a in pyatspi.Registry.getDesktop(0) if a and a.name.lower().startswith("torvek")), None)
+if app is None:
+    print("0 passed, 1 failed: the program is not on the accessibility bus")
+    sys.exit(1)
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+nodes = list(walk(app))
+failures = []
+labels = {n.name for n in nodes if n.getRoleName() == "label"}
+fields = [n for n in nodes if n.getRoleName() in ("text", "spin button")
+          and n.parent is not None and n.parent.getRoleName() != "spin button"]
+if len(fields) != 40:
+    failures.append("%d fields instead of 40" % len(fields))
+for field in fields:
+    if not field.name or field.name not in labels:
+        failures.append("field named %r, which is no label's caption" % field.name)
+spins = [n for n in nodes if n.getRoleName() == "spin button"]
+if len(spins) != 5:
+    failures.append("%d spin boxes instead of 5" % len(spins))
+for spin in spins:
+    value = spin.queryValue()
+    if not value.minimumValue < value.maximumValue:
+        failures.append("%s: limits %s..%s" % (spin.name, value.minimumValue, value.maximumValue))
+    text = spin.queryText().getText(0, -1)
+    if text != str(int(value.currentValue)):
+        failures.append("%s: text %r, value %s" % (spin.name, text, value.currentValue))
+    for button in (spin.getChildAtIndex(i) for i in range(spin.childCount)):
+        if button.getRoleName() == "push button" and not button.name:
+            failures.append("%s: an arrow button without a name" % spin.name)
+pictures = [n for n in nodes if n.getRoleName() == "image"]
+if len(pictures) < 10 or any(not p.name for p in pictures):
+    failures.append("pictures: %r" % [p.name for p in pictures])
+windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+if not any(w.getRoleName() == "frame" and w.name == "Torvek v1.0" for w in windows):
+    failures.append("main window roles: %r" % [(w.name, w.getRoleName()) for w in windows])
+
+for failure in failures:
+    print("FAIL:", failure)
+print("0 passed, 1 failed" if failures else "1 passed, 0 failed")
+sys.exit(1 if failures else 0)

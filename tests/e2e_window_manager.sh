@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Starts the built program on a virtual X server under a real window manager and tries what a
+# player does with the window: drags its border, maximises and restores it, presses Esc and the
+# close command on the question box, opens the preview, which must come up centred, and rests the
+# pointer on a control with a hint after a short trip outside the window.
+#   e2e_window_manager.sh PROGRAM IMAGES_FOLDER WINDOW_MANAGER
+set -euo pipefail
+program=$1
+images=$2
+wm=$3
+
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORM_PLUGIN_PATH
+
+# A window manager can leave at once when it finds the display not ready: start it again then.
+for _ in 1 2 3; do
+    "$wm" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+    kill -0 "$wm_pid" 2>/dev/null && break
+done
+kill -0 "$wm_pid" 2>/dev/null || { echo "$wm did not stay up"; cat "$work/wm.log"; exit 1; }
+
+cd "$work"
+cp -r "$images" Images
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+wait_for() { for _ in $(seq 100); do w=$(visible "$1"); [ -n "$w" ] && { echo "$w"; return; }; sleep 0.1; done; }
+
+# Client area (x y width height) and frame extents (left right top bottom) of a window.
+client() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /^  Width/{w=$2} /^  Height/{h=$2} END{print x, y, w, h}'; }
+extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
+drag() {
+    xdotool mousemove --sync "$1" "$2"; sleep 0.2
+    xdotool mousedown 1; sleep 0.2
+    xdotool mousemove --sync $(($1 + 10)) $(($2 + 10)); sleep 0.2
+    xdotool mousemove --sync "$3" "$4"; sleep 0.2
+    xdotool mouseup 1; sleep 0.5
+}
+
+window=$(wait_for '^Torvek v1.0$')
+[ -n "$window" ] || { echo "no main window"; cat app.log; exit 1; }
+sleep 1
+read -r x y w h <<<"$(client "$window")"
+read -r el er et eb <<<"$(extents "$window")"
+[ "$w $h" = "866 620" ] || fail "client area is ${w}x$h"
+[ "$((x - el)) $((y - et))" = "1 1" ] || fail "outer frame starts at $((x - el)),$((y - et))"
+start="$x $y $w $h"
+
+# The right border, the bottom edge and the lower right corner, each dragged outwards and inwards.
+right=$((x + w + er / 2)); bottom=$((y + h + eb / 2)); middle_x=$((x + w / 2)); middle_y=$((y + h / 2))
+drag "$right" "$middle_y" $((right + 120)) $((middle_y + 40))
+drag "$right" "$middle_y" $((right - 150)) "$middle_y"
+drag "$middle_x" "$bottom" "$middle_x" $((bottom + 100))
+drag "$middle_x" "$bottom" "$middle_x" $((bottom - 150))
+drag $((right - 1)) $((bottom - 1)) $((right + 80)) $((bottom + 80))
+drag $((right - 1)) $((bottom - 1)) $((right - 200)) $((bottom - 200))
+now=$(client "$window")
+[ "$now" = "$start" ] || fail "border drags changed the window from ($start) to ($now)"
+
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+for _ in $(seq 50); do read -r _ _ w _ <<<"$(client "$window")"; [ "$w" -gt 866 ] && break; sleep 0.1; done
+[ "$w" -gt 866 ] || fail "maximise did not widen the window"
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+for _ in $(seq 50); do now=$(client "$window"); [ "$now" = "$start" ] && break; sleep 0.1; done
+[ "$now" = "$start" ] || fail "restore left the window at ($now) instead of ($start)"
+
+# The save: the notice box answered with Yes, then Esc and the close command on the question.
+xdotool mousemove --sync $((x + 400)) $((y + 300)); xdotool windowactivate --sync "$window" || true
+sleep 0.3
+xdotool key --clearmodifiers Tab; sleep 0.3     # from the config name to the save button
+xdotool key space; sleep 0.5
+notice=$(wait_for '^Об авторе$')
+[ -n "$notice" ] || fail "no notice box"
+xdotool key Return
+question=$(wait_for '^Вопрос$')
+if [ -z "$question" ]; then
+    fail "no question box"
+else
+    xdotool windowactivate --sync "$question" 2>/dev/null || true
+    xdotool key Escape; sleep 0.5
+    [ -n "$(visible '^Вопрос$')" ] || fail "Esc closed the question box"
+    wmctrl -i -c "$question"; sleep 0.5
+    [ -n "$(visible '^Вопрос$')" ] || fail "the close command closed the question box"
+    [ -e lunmar.cfg ] && fail "the save went on before an answer"
+    xdotool windowactivate --sync "$question" 2>/dev/null || true
+    xdotool key Return
+    for _ in $(seq 50); do [ -s lunmar1.cfg ] && break; sleep 0.1; done
+    [ -s lunmar1.cfg ] || fail "Yes did not save"
+fi
+
+# The preview: the video page's screenshot button, then the frame's first place on the screen.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+for _ in 1 2 3 4 5 6 7; do xdotool key ctrl+Tab; sleep 0.2; done
+xdotool mousemove --sync $((x + 430)) $((y + 540)) click 1
+preview=$(wait_for '^Скрин-Шот$')
+if [ -z "$preview" ]; then
+    fail "no preview"; cat app.log
+else
+    sleep 1
+    read -r px py pw ph <<<"$(client "$preview")"
+    read -r pl pr pt pb <<<"$(extents "$preview")"
+    outer_w=$((pw + pl + pr)); outer_h=$((ph + pt + pb))
+    want="$(((1280 - outer_w) / 2)) $(((1024 - outer_h) / 2))"
+    got="$((px - pl)) $((py - pt))"
+    [ "$got" = "$want" ] || fail "preview frame at $got, centred would be $want"
+    actions=$(xprop -id "$preview" _NET_WM_ALLOWED_ACTIONS)
+    case "$actions" in *MAXIMIZE*) fail "the preview offers to maximise: $actions" ;; esac
+    # openbox keeps the minimise button whatever a window asks for.
+    case "$wm:$actions" in openbox:*) ;; *MINIMIZE*) fail "the preview offers to minimise: $actions" ;; esac
+fi
+
+# A hint shows again when the pointer leaves the window while it is up and comes straight back.
+[ -n "$preview" ] && { wmctrl -i -c "$preview"; sleep 0.5; }
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+for _ in 1 2 3; do xdotool key ctrl+shift+Tab; sleep 0.2; done   # to the player page
+hints() { xdotool search --onlyvisible --class . 2>/dev/null | wc -l; }
+windows=$(hints)
+sex_x=$((x + 399)); sex_y=$((y + 57))
+xdotool mousemove --sync "$sex_x" $((sex_y + 40)); sleep 0.3
+xdotool mousemove --sync "$sex_x" "$sex_y"; sleep 1
+[ "$(hints)" -gt "$windows" ] || fail "no hint on the sex field"
+xdotool mousemove --sync 1200 1000; sleep 0.1
+xdotool mousemove --sync "$sex_x" "$sex_y"; sleep 0.1
+xdotool mousemove --sync $((sex_x + 2)) $((sex_y + 1)); sleep 1.5
+[ "$(hints)" -gt "$windows" ] || fail "the hint did not come back with the pointer"
+
+kill -0 "$wm_pid" 2>/dev/null || fail "$wm ended during the test"
+[ $status -eq 0 ] && echo "1 passed, 0 failed" || { cat app.log; echo "0 passed, 1 failed"; }
+exit $status
