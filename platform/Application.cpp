@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QTranslator>
 
 #include <exception>
@@ -40,8 +41,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     installEventFilter(new HintTimer(this));
     // Qt's own texts (standard buttons, the edit menu) in Russian like the rest, whatever the
     // locale and whether or not the system has Qt's translations installed.
+    const QResource russian(QStringLiteral(":/translations/qtbase_ru.qm"));
     auto *qtTexts = new QTranslator(this);
-    if (qtTexts->load(QStringLiteral(":/translations/qtbase_ru.qm")))
+    if (qtTexts->load(russian.data(), int(russian.size())))
         installTranslator(qtTexts);
     Accessibility::install();
 }
