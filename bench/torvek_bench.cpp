@@ -46,8 +46,7 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-template<typename Work>
-double medianMs(int runs, Work work)
+template <typename Work> double medianMs(int runs, Work work)
 {
     work(); // the first run fills caches and is not counted
     std::vector<double> ms;
@@ -101,7 +100,7 @@ struct Row {
     double value;
     double reference; // 0: the value itself is held against the target
     const char *unit;
-    double target;    // 0: no target, the row is for information
+    double target; // 0: no target, the row is for information
 };
 
 void printRow(const Row &row)
@@ -119,7 +118,7 @@ void printRow(const Row &row)
                 relative ? text("%.2f %s", row.reference, row.unit).c_str() : "-",
                 relative ? text("%.2fx", judged).c_str() : "-",
                 row.target <= 0 ? "-"
-                    : relative  ? text("<= %.1fx", row.target).c_str()
+                : relative      ? text("<= %.1fx", row.target).c_str()
                                 : text("< %.0f %s", row.target, row.unit).c_str(),
                 verdict);
 }
@@ -252,8 +251,9 @@ void benchDecode(const QString &fileName)
     });
     const double inProcess = medianMs(decodeRuns, [&] { referenceDecode(fileName); });
     const std::string path = fileName.toStdString();
-    const double djpeg =
-        medianMs(djpegRuns, [&] { run({"djpeg", "-bmp", "-outfile", "/dev/null", path}); });
+    const double djpeg = medianMs(djpegRuns, [&] {
+        run({"djpeg", "-bmp", "-outfile", "/dev/null", path});
+    });
     const double processStart = medianMs(djpegRuns, [] { run({"djpeg", "-version"}); });
 
     printRow({"decode 640x480, against djpeg", torvek, djpeg, "ms", 1.3});

@@ -47,8 +47,8 @@ void AccessibleSpinEdit::setCurrentValue(const QVariant &value)
     SpinEdit *spin = field();
     if (spin->isReadOnly())
         return;
-    spin->setText(QString::number(std::clamp(value.toInt(), spin->minValue(),
-                                             std::max(spin->minValue(), spin->maxValue()))));
+    spin->setText(QString::number(
+        std::clamp(value.toInt(), spin->minValue(), std::max(spin->minValue(), spin->maxValue()))));
 }
 
 QVariant AccessibleSpinEdit::maximumValue() const

@@ -2,10 +2,7 @@
 
 #include <cerrno>
 
-InOutError::InOutError(int errorNumber)
-    : std::runtime_error(messageFor(errorNumber))
-{
-}
+InOutError::InOutError(int errorNumber) : std::runtime_error(messageFor(errorNumber)) {}
 
 std::string InOutError::messageFor(int errorNumber)
 {

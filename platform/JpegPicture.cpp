@@ -160,7 +160,8 @@ int decodeRegion(Decoder *decoder, const QByteArray &data, QImage *image)
         return err.pub.msg_code;
     }
     startReading(&cinfo, data);
-    // libjpeg has no CMYK to RGB conversion; those pictures come out as CMYK and are converted here.
+    // libjpeg has no CMYK to RGB conversion; those pictures come out as CMYK and are converted
+    // here.
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : rgb32Space;
     cinfo.dct_method = JDCT_ISLOW;
@@ -181,7 +182,7 @@ int decodeRegion(Decoder *decoder, const QByteArray &data, QImage *image)
 
     const auto rows = static_cast<JDIMENSION>(image->height());
     JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
-                                                            JPOOL_IMAGE, cinfo.output_width * 4, 1)
+                                                           JPOOL_IMAGE, cinfo.output_width * 4, 1)
                               : nullptr;
     while (cinfo.output_scanline < rows) {
         const int y = static_cast<int>(cinfo.output_scanline);

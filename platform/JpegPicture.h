@@ -31,15 +31,16 @@ public:
     JpegPicture(const JpegPicture &) = delete;
     JpegPicture &operator=(const JpegPicture &) = delete;
 
-    QSize size() const;        // from the header; empty for a picture without data
-    bool isEmpty() const;      // loaded from an empty file
+    QSize size() const;   // from the header; empty for a picture without data
+    bool isEmpty() const; // loaded from an empty file
 
     // Decodes the top-left part of the picture that fits into visible (the whole picture when it
     // is smaller), once, in Format_RGB32; the rest of the stream is read too, so its defects are
     // found. The first failure throws PictureError; later calls return a null image without
-    // throwing, so an error is reported once. Either way the file's bytes are then released. Data that ends early after a sound header is no
-    // error: the picture shows what was decoded, the missing part filled by libjpeg. An empty
-    // visible size decodes nothing and returns a null image.
+    // throwing, so an error is reported once. Either way the file's bytes are then released. Data
+    // that ends early after a sound header is no error: the picture shows what was decoded, the
+    // missing part filled by libjpeg. An empty visible size decodes nothing and returns a null
+    // image.
     const QImage &pixels(QSize visible);
     bool decoded() const; // pixels were decoded successfully
 

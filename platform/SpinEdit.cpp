@@ -34,8 +34,8 @@ bool insertsText(const QKeyEvent &event)
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
         return false;
-    return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
-           first.isHighSurrogate();
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+           || first.isHighSurrogate();
 }
 
 // Only ASCII digits: integer text is read with them alone, and other scripts' digits would be

@@ -70,7 +70,7 @@ bool replaceRefused(const QByteArray &folder, const struct stat &target)
     const uid_t self = ::geteuid();
     struct stat st;
     return self != 0 && target.st_uid != self && ::stat(folder.constData(), &st) == 0
-        && (st.st_mode & S_ISVTX) && st.st_uid != self;
+           && (st.st_mode & S_ISVTX) && st.st_uid != self;
 }
 
 } // namespace

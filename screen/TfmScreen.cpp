@@ -20,8 +20,8 @@ constexpr int maxPlacings = 6;
 TfmScreen::TfmScreen(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfmScreen>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(640, 480);
 }
 
@@ -37,8 +37,9 @@ QPoint TfmScreen::centredPosition() const
     const QScreen *target = screen();
     const QRect area = target ? target->geometry() : QRect();
     const QSize outer = frameGeometry().size();
-    return area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
-                                   std::max(0, (area.height() - outer.height()) / 2));
+    return area.topLeft()
+           + QPoint(std::max(0, (area.width() - outer.width()) / 2),
+                    std::max(0, (area.height() - outer.height()) / 2));
 }
 
 void TfmScreen::showModally()

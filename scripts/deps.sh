@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev fonts-wine)
 case "${1:-run}" in
     run) ;;
-    test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev openbox icewm wmctrl x11-utils
+    test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev clang-format openbox icewm wmctrl x11-utils
                      dbus at-spi2-core python3-pyatspi desktop-file-utils appstream ioquake3
                      libgl1-mesa-dri) ;;
     bench) packages+=(xvfb xdotool libjpeg-turbo-progs valgrind) ;;

@@ -55,6 +55,9 @@ main() {
     cmake --build "$root/build" -j2
     run_tests "$root/build" || status=1
 
+    echo "== sources formatted as .clang-format says"
+    cmake --build "$root/build" --target format-check || status=1
+
     return $status
 }
 

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 // Answers the message boxes a handler opens, one after another, and records what each showed.
@@ -37,8 +37,8 @@ private:
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         if (box->defaultButton())
             defaultButton = box->standardButton(box->defaultButton());
-        boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                      defaultButton});
+        boxes.append(
+            {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), defaultButton});
         const QMessageBox::StandardButton answer =
             answers_.isEmpty() ? QMessageBox::Ok : answers_.takeFirst();
         if (QAbstractButton *button = box->button(answer))

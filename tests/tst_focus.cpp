@@ -17,10 +17,7 @@ class TestFocus : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
-    static QString labelFor(const QString &field)
-    {
-        return QStringLiteral("lb") + field.mid(2);
-    }
+    static QString labelFor(const QString &field) { return QStringLiteral("lb") + field.mid(2); }
     static bool isField(const QString &name)
     {
         return name.startsWith(u"ed") || name.startsWith(u"se");
@@ -45,18 +42,26 @@ private slots:
             return out;
         };
         QTest::newRow("main") << 0 << list({"edCfgName", "btSave"});
-        QTest::newRow("weapons") << 1 << list({"edG", "edMG", "edSSG", "edGL", "edRL", "edLG", "edRG",
-                                               "edPG", "edBFG", "edZoom", "edFire"});
-        QTest::newRow("movement") << 2 << list({"edForward", "edBack", "edLeft", "edRight", "edSpeed",
-                                                "edJump", "edCrouch"});
-        QTest::newRow("gameplay") << 3 << list({"edScore", "edMenu", "edConsole", "edUse", "edVid", "edSnd"});
+        QTest::newRow("weapons") << 1
+                                 << list({"edG", "edMG", "edSSG", "edGL", "edRL", "edLG", "edRG",
+                                          "edPG", "edBFG", "edZoom", "edFire"});
+        QTest::newRow("movement") << 2
+                                  << list({"edForward", "edBack", "edLeft", "edRight", "edSpeed",
+                                           "edJump", "edCrouch"});
+        QTest::newRow("gameplay") << 3
+                                  << list({"edScore", "edMenu", "edConsole", "edUse", "edVid",
+                                           "edSnd"});
         QTest::newRow("player") << 4 << list({"edNick", "edSex", "edModel", "edColor"});
-        QTest::newRow("mouse") << 5 << list({"edSide", "edForwardd", "edYaw", "edPitch", "cbFilter", "seSens"});
+        QTest::newRow("mouse") << 5
+                               << list({"edSide", "edForwardd", "edYaw", "edPitch", "cbFilter",
+                                        "seSens"});
         QTest::newRow("game options")
-            << 6 << list({"cbAutoswitch", "edBrass", "edCross", "cbDraw2d", "cbDraw3dicons", "cbDrawammo",
-                          "cbDrawatacker", "cbDrawcross", "cbFps", "cbGun", "cbTimer", "cbForce", "edFov",
-                          "cbGibs", "cbMarks", "edRail", "cbShadows", "cgSimpleitems", "edView",
-                          "edZoomFov", "cbRun"});
+            << 6
+            << list({"cbAutoswitch", "edBrass",       "edCross",       "cbDraw2d", "cbDraw3dicons",
+                     "cbDrawammo",   "cbDrawatacker", "cbDrawcross",   "cbFps",    "cbGun",
+                     "cbTimer",      "cbForce",       "edFov",         "cbGibs",   "cbMarks",
+                     "edRail",       "cbShadows",     "cgSimpleitems", "edView",   "edZoomFov",
+                     "cbRun"});
         // Tab enters a radio group at the button that is on.
         QTest::newRow("video") << 7 << list({"rbBadVideo", "btScreenShot"});
         QTest::newRow("audio") << 8 << list({"rbGoodSound"});
@@ -161,10 +166,18 @@ private slots:
         QTest::addColumn<QString>("fromField");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("click, main to weapons") << true << 0 << "edCfgName" << "edG" << "c";
-        QTest::newRow("click, weapons to player") << true << 1 << "edMG" << "edNick" << "^7Lu^4nm^7ar";
-        QTest::newRow("ctrl+tab, weapons to movement") << false << 1 << "edG" << "edForward" << "e";
-        QTest::newRow("ctrl+tab, movement to gameplay") << false << 2 << "edCrouch" << "edScore" << "TAB";
+        QTest::newRow("click, main to weapons") << true << 0 << "edCfgName"
+                                                << "edG"
+                                                << "c";
+        QTest::newRow("click, weapons to player") << true << 1 << "edMG"
+                                                  << "edNick"
+                                                  << "^7Lu^4nm^7ar";
+        QTest::newRow("ctrl+tab, weapons to movement") << false << 1 << "edG"
+                                                       << "edForward"
+                                                       << "e";
+        QTest::newRow("ctrl+tab, movement to gameplay") << false << 2 << "edCrouch"
+                                                        << "edScore"
+                                                        << "TAB";
     }
     // A page change hands the focus over as Tab does: typing replaces the field's text.
     void pageChangeSelectsTheText()

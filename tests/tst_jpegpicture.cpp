@@ -214,8 +214,8 @@ void TestJpegPicture::loadErrors_data()
     QTest::newRow("missing folder, relative name as passed")
         << QStringLiteral("./no-such-folder/4.jpg") << QByteArray()
         << QStringLiteral("Cannot open file ./no-such-folder/4.jpg");
-    QTest::newRow("folder instead of file") << dir_.path() << QByteArray()
-                                            << QStringLiteral("Cannot open file %1").arg(dir_.path());
+    QTest::newRow("folder instead of file")
+        << dir_.path() << QByteArray() << QStringLiteral("Cannot open file %1").arg(dir_.path());
     QTest::newRow("text file") << QStringLiteral("text.jpg") << QByteArray("Not a picture\r\n")
                                << QStringLiteral("JPEG error #52");
     QTest::newRow("one byte FF") << QStringLiteral("ff.jpg") << QByteArray("\xFF", 1)
@@ -275,9 +275,8 @@ void TestJpegPicture::headerFacts_data()
     QTest::newRow("baseline colour") << encode({123, 45}, Kind::Baseline) << QSize(123, 45);
     QTest::newRow("progressive colour") << encode({64, 200}, Kind::Progressive) << QSize(64, 200);
     QTest::newRow("baseline grey") << encode({17, 9}, Kind::Grey) << QSize(17, 9);
-    QTest::newRow("largest allowed claim") << withDimensions(encode({16, 16}, Kind::Baseline),
-                                                             65500, 65500)
-                                           << QSize(65500, 65500);
+    QTest::newRow("largest allowed claim")
+        << withDimensions(encode({16, 16}, Kind::Baseline), 65500, 65500) << QSize(65500, 65500);
 }
 
 // Loading reads the header only, whatever kind of picture it is.
@@ -300,18 +299,18 @@ void TestJpegPicture::decodesTopLeftRegion_data()
     QTest::addColumn<QSize>("expected");
 
     const int baseline = int(Kind::Baseline);
-    QTest::newRow("800x600 in 640x480") << QSize(800, 600) << baseline << QSize(640, 480)
-                                        << QSize(640, 480);
-    QTest::newRow("320x240 in 640x480") << QSize(320, 240) << baseline << QSize(640, 480)
-                                        << QSize(320, 240);
-    QTest::newRow("progressive 800x600") << QSize(800, 600) << int(Kind::Progressive)
-                                         << QSize(640, 480) << QSize(640, 480);
+    QTest::newRow("800x600 in 640x480")
+        << QSize(800, 600) << baseline << QSize(640, 480) << QSize(640, 480);
+    QTest::newRow("320x240 in 640x480")
+        << QSize(320, 240) << baseline << QSize(640, 480) << QSize(320, 240);
+    QTest::newRow("progressive 800x600")
+        << QSize(800, 600) << int(Kind::Progressive) << QSize(640, 480) << QSize(640, 480);
     QTest::newRow("grey 800x600") << QSize(800, 600) << int(Kind::Grey) << QSize(640, 480)
                                   << QSize(640, 480);
-    QTest::newRow("view off the MCU grid") << QSize(800, 600) << baseline << QSize(333, 221)
-                                           << QSize(333, 221);
-    QTest::newRow("picture off the MCU grid") << QSize(321, 237) << baseline << QSize(640, 480)
-                                              << QSize(321, 237);
+    QTest::newRow("view off the MCU grid")
+        << QSize(800, 600) << baseline << QSize(333, 221) << QSize(333, 221);
+    QTest::newRow("picture off the MCU grid")
+        << QSize(321, 237) << baseline << QSize(640, 480) << QSize(321, 237);
     QTest::newRow("wide and low") << QSize(900, 100) << baseline << QSize(640, 480)
                                   << QSize(640, 100);
 }
@@ -342,7 +341,8 @@ void TestJpegPicture::decodesTopLeftRegion()
             worst = std::max(worst, maxChannelDifference(pixel, reference.pixel(x, y)));
         }
     }
-    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs from a whole decode by %1").arg(worst)));
+    QVERIFY2(worst <= 1,
+             qPrintable(QStringLiteral("differs from a whole decode by %1").arg(worst)));
 
     // Block centres keep the colours that were drawn.
     QImage drawn = pattern(pictureSize);
@@ -457,7 +457,8 @@ void TestJpegPicture::hugeDimensionsStayBounded()
 {
     QFETCH(int, kind);
 
-    auto picture = JpegPicture::fromData(withDimensions(encode({64, 64}, Kind(kind)), 65500, 65500));
+    auto picture =
+        JpegPicture::fromData(withDimensions(encode({64, 64}, Kind(kind)), 65500, 65500));
     QCOMPARE(picture->size(), QSize(65500, 65500));
     try {
         const QImage image = picture->pixels(QSize(640, 480));
@@ -474,8 +475,8 @@ void TestJpegPicture::fileSizeLimit_data()
     QTest::addColumn<qsizetype>("size");
     QTest::addColumn<QString>("message");
     QTest::newRow("at the limit") << fileLimit << QString();
-    QTest::newRow("one byte over") << fileLimit + 1
-                                   << QStringLiteral("Picture file too large (%1)");
+    QTest::newRow("one byte over")
+        << fileLimit + 1 << QStringLiteral("Picture file too large (%1)");
 }
 
 void TestJpegPicture::fileSizeLimit()

@@ -341,8 +341,8 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("MWHEELUP")));
         QCOMPARE(QStringList(names).removeDuplicates(), 0);
         for (const QString &name : names) {
-            QVERIFY2(!name.isEmpty() && !name.contains(u' ') && !name.startsWith(u"VK_") &&
-                         name != QStringLiteral(";") && name != QStringLiteral("\""),
+            QVERIFY2(!name.isEmpty() && !name.contains(u' ') && !name.startsWith(u"VK_")
+                         && name != QStringLiteral(";") && name != QStringLiteral("\""),
                      qPrintable(name));
             QVERIFY2(name.size() == 1 ? !name[0].isUpper() : name == name.toUpper(),
                      qPrintable(name));

@@ -50,7 +50,6 @@ class TestMainWindow : public QObject, private MainWindowFixture
         return answerer.boxes;
     }
 
-
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -109,7 +108,8 @@ private slots:
             if (!box || box == last || !box->isVisible())
                 return;
             last = box;
-            buttonTexts << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+            buttonTexts << box->button(QMessageBox::Yes)->text()
+                        << box->button(QMessageBox::No)->text();
             closeButton = closeButton || box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
             QTest::keyClick(box, Qt::Key_Escape);
             box->close();
@@ -143,11 +143,16 @@ private slots:
         QTest::addColumn<bool>("ends");
         QTest::addColumn<int>("to");
 
-        QTest::newRow("ctrl+tab on the main page") << 0 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << false << 1;
-        QTest::newRow("ctrl+shift+tab on weapons") << 1 << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << false << 0;
+        QTest::newRow("ctrl+tab on the main page")
+            << 0 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << false << 1;
+        QTest::newRow("ctrl+shift+tab on weapons")
+            << 1 << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << false
+            << 0;
         QTest::newRow("ctrl+shift+tab on the main page wraps to exit")
-            << 0 << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << true << 9;
-        QTest::newRow("ctrl+tab on audio selects exit") << 8 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << true << 9;
+            << 0 << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << true
+            << 9;
+        QTest::newRow("ctrl+tab on audio selects exit")
+            << 8 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << true << 9;
     }
     void pageSwitching()
     {
@@ -180,15 +185,23 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Invalid filename" << "Invalid filename.";
-        QTest::newRow("digit") << "I/O error 27" << "I/O error 27.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("exclamation") << "Stop!" << "Stop!";
-        QTest::newRow("bracket") << "(x)" << "(x)";
-        QTest::newRow("space") << "x " << "x ";
-        QTest::newRow("slash") << "a/" << "a/.";
+        QTest::newRow("letter") << "Invalid filename"
+                                << "Invalid filename.";
+        QTest::newRow("digit") << "I/O error 27"
+                               << "I/O error 27.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("exclamation") << "Stop!"
+                                     << "Stop!";
+        QTest::newRow("bracket") << "(x)"
+                                 << "(x)";
+        QTest::newRow("space") << "x "
+                               << "x ";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
         QTest::newRow("cyrillic") << u"Ошибка"_qs << u"Ошибка."_qs;
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void fullStopRule()
     {
@@ -211,8 +224,10 @@ private slots:
         QCOMPARE(boxes[1].icon, QMessageBox::Question);
         QCOMPARE(boxes[1].defaultButton, QMessageBox::Yes);
 
-        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")), readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar.cfg")));
-        QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")), readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
+        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")),
+                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar.cfg")));
+        QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")),
+                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
         QCOMPARE(pages()->currentIndex(), 0);
         // A message box is no exit from the field that had the focus.
         QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbCfgName")});
@@ -240,10 +255,12 @@ private slots:
         QTest::addColumn<bool>("written");
 
         const QString notice = QStringLiteral("Об авторе"), question = QStringLiteral("Вопрос");
-        QTest::newRow("no to the notice goes on") << "lunmar" << QList{QMessageBox::No, QMessageBox::Yes}
-                                                  << QStringList{notice, question} << true;
+        QTest::newRow("no to the notice goes on")
+            << "lunmar" << QList{QMessageBox::No, QMessageBox::Yes} << QStringList{notice, question}
+            << true;
         QTest::newRow("no to the question writes nothing")
-            << "lunmar" << QList{QMessageBox::Yes, QMessageBox::No} << QStringList{notice, question} << false;
+            << "lunmar" << QList{QMessageBox::Yes, QMessageBox::No} << QStringList{notice, question}
+            << false;
         QTest::newRow("empty name warns after the question")
             << "" << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
             << QStringList{notice, question, QStringLiteral("Имя конфига")} << false;
@@ -361,10 +378,10 @@ private slots:
         QTest::addColumn<bool>("hinted");
         for (const char *hinted : {"edSex", "edColor", "edCross", "lbRail", "cbRun"})
             QTest::newRow(hinted) << hinted << true;
-        for (const char *none : {"fmMain", "pcMain", "tsMain", "edCfgName", "btSave", "lbMainTip",
-                                 "tsExit", "edNick", "edModel", "lbSex", "edG", "lbWeaponTip",
-                                 "seSens", "lbSens", "edZoomFov", "lbZoomFov", "cbFilter",
-                                 "rbBadVideo", "btScreenShot"})
+        for (const char *none :
+             {"fmMain", "pcMain", "tsMain", "edCfgName", "btSave", "lbMainTip", "tsExit", "edNick",
+              "edModel", "lbSex", "edG", "lbWeaponTip", "seSens", "lbSens", "edZoomFov",
+              "lbZoomFov", "cbFilter", "rbBadVideo", "btScreenShot"})
             QTest::newRow(none) << none << false;
     }
     void hints()
@@ -428,7 +445,8 @@ private slots:
 
     void weaponPicturesHaveHints()
     {
-        for (const char *name : {"imG", "imMG", "imSSG", "imGL", "imRL", "imLG", "Image7", "imPG", "imBFG"}) {
+        for (const char *name :
+             {"imG", "imMG", "imSSG", "imGL", "imRL", "imLG", "Image7", "imPG", "imBFG"}) {
             QWidget *picture = window->findChild<QWidget *>(QString::fromLatin1(name));
             QVERIFY2(picture, name);
             QVERIFY2(!picture->toolTip().isEmpty(), name);

@@ -155,12 +155,16 @@ private slots:
     void defaultsWriteBothFiles()
     {
         QCOMPARE(save(QStringLiteral("lunmar")), QString());
-        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")), readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar.cfg")));
-        QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")), readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
-        const QByteArray first = readFile(QStringLiteral("lunmar.cfg")) + readFile(QStringLiteral("lunmar1.cfg"));
+        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")),
+                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar.cfg")));
+        QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")),
+                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
+        const QByteArray first =
+            readFile(QStringLiteral("lunmar.cfg")) + readFile(QStringLiteral("lunmar1.cfg"));
 
         QCOMPARE(save(QStringLiteral("lunmar")), QString());
-        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")) + readFile(QStringLiteral("lunmar1.cfg")), first);
+        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")) + readFile(QStringLiteral("lunmar1.cfg")),
+                 first);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("lunmar.cfg"), QStringLiteral("lunmar1.cfg")}));
 
@@ -215,7 +219,8 @@ private slots:
         const QString name(251, u'n');
         QCOMPARE(save(name), QStringLiteral("I/O error 36")); // "<name>1.cfg" is one too long
         QCOMPARE(readFile(name + QStringLiteral(".cfg")), expectedBindList(name));
-        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{name + QStringLiteral(".cfg")});
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
+                 QStringList{name + QStringLiteral(".cfg")});
     }
 
     void missingEncoderIsAnError()
@@ -225,7 +230,8 @@ private slots:
             QFAIL("no error");
         } catch (const EncodingError &error) {
             QCOMPARE(QString::fromUtf8(error.what()),
-                     QStringLiteral("This system cannot encode text in the code page no-such-code-page"));
+                     QStringLiteral(
+                         "This system cannot encode text in the code page no-such-code-page"));
         }
         // This system's Qt has the code page, so the save goes on.
         requireCp1251();
@@ -250,13 +256,16 @@ private slots:
             writeBindList(bind, fields, expectedName);
             WriteSettingsFile(settings, fields);
             return readFile(name + QStringLiteral(".cfg")) == bind.bytes()
-                && readFile(name + QStringLiteral("1.cfg")) == settings.bytes();
+                   && readFile(name + QStringLiteral("1.cfg")) == settings.bytes();
         };
         auto descriptors = [] {
-            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+            return QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::Files | QDir::System)
+                .size();
         };
         auto residentKb = [] {
-            for (const QByteArray &line : readFile(QStringLiteral("/proc/self/status")).split('\n')) {
+            for (const QByteArray &line :
+                 readFile(QStringLiteral("/proc/self/status")).split('\n')) {
                 if (line.startsWith("VmRSS:"))
                     return line.mid(6).trimmed().split(' ').first().toLong();
             }
@@ -285,10 +294,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<bool>("unprivileged");
-        QTest::addColumn<int>("resource");     // limited during the save; -1: none
-        QTest::addColumn<qlonglong>("soft");   // its soft limit, or lowestFree
+        QTest::addColumn<int>("resource");   // limited during the save; -1: none
+        QTest::addColumn<qlonglong>("soft"); // its soft limit, or lowestFree
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QByteArray>("bindAfter");     // "" = as before the save
+        QTest::addColumn<QByteArray>("bindAfter"); // "" = as before the save
         QTest::addColumn<QStringList>("filesAfter");
 
         const Setup none = [] {};
@@ -305,8 +314,8 @@ private slots:
             << "File access denied" << QByteArray() << nothing;
         // Past the bind list file's size in the second case, within it in the first.
         QTest::newRow("disk full in the bind list")
-            << "x" << none << false << int(RLIMIT_FSIZE) << 1000LL << "I/O error 27"
-            << QByteArray() << both;
+            << "x" << none << false << int(RLIMIT_FSIZE) << 1000LL << "I/O error 27" << QByteArray()
+            << both;
         QTest::newRow("disk full in the settings file")
             << "x" << none << false << int(RLIMIT_FSIZE) << bindSize + 100 << "I/O error 27"
             << QByteArray("new") << both;
@@ -319,16 +328,15 @@ private slots:
         QTest::newRow("read-only settings file")
             << "x" << Setup([] { ::chmod("x1.cfg", 0444); }) << true << -1 << 0LL
             << "File access denied" << QByteArray("new") << both;
-        QTest::newRow("read-only folder, read-only files")
-            << "x" << Setup([] {
-                   ::chmod("x.cfg", 0444);
-                   ::chmod("x1.cfg", 0444);
-                   ::chmod(".", 0555);
-               })
-            << true << -1 << 0LL << "File access denied" << QByteArray() << both;
+        QTest::newRow("read-only folder, read-only files") << "x" << Setup([] {
+            ::chmod("x.cfg", 0444);
+            ::chmod("x1.cfg", 0444);
+            ::chmod(".", 0555);
+        }) << true << -1 << 0LL << "File access denied" << QByteArray()
+                                                           << both;
         QTest::newRow("read-only folder, no files yet")
-            << "x" << Setup([] { ::chmod(".", 0555); }) << true << -1 << 0LL
-            << "File access denied" << QByteArray() << nothing;
+            << "x" << Setup([] { ::chmod(".", 0555); }) << true << -1 << 0LL << "File access denied"
+            << QByteArray() << nothing;
     }
 
     // Each failure shows its message and loses nothing: the old files stay byte for byte and no

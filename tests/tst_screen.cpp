@@ -40,8 +40,8 @@ QString writeJpeg(const QTemporaryDir &dir, const QString &name, QSize size)
 
 bool near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) <= 6 && std::abs(qGreen(a) - qGreen(b)) <= 6 &&
-           std::abs(qBlue(a) - qBlue(b)) <= 6;
+    return std::abs(qRed(a) - qRed(b)) <= 6 && std::abs(qGreen(a) - qGreen(b)) <= 6
+           && std::abs(qBlue(a) - qBlue(b)) <= 6;
 }
 
 // Runs step, repeatedly from the event loop, while a modal window is up; step returns true when
@@ -126,8 +126,9 @@ void TestScreen::windowDefinition()
     QCOMPARE(screen_->maximumSize(), QSize(640, 480));
     const Qt::WindowFlags flags = screen_->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                       Qt::WindowContextHelpButtonHint)));
+    QVERIFY(!(flags
+              & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                 | Qt::WindowContextHelpButtonHint)));
     ImageView *image = screen_->findChild<ImageView *>(QStringLiteral("imScreen"));
     QCOMPARE(image, screen_->imScreen());
     QCOMPARE(image->geometry(), QRect(0, 0, 640, 480));
@@ -394,9 +395,9 @@ void TestScreen::assetsHaveTheirSizes_data()
                    {"gl", {83, 70}},  {"rl", {150, 49}}, {"lg", {98, 68}},
                    {"rg", {113, 68}}, {"pg", {120, 60}}, {"bfg", {112, 60}}};
     for (const auto &weapon : weapons)
-        QTest::newRow(weapon.name) << QStringLiteral(":/assets/weapons/%1.jpg")
-                                              .arg(QString::fromLatin1(weapon.name))
-                                   << weapon.size;
+        QTest::newRow(weapon.name)
+            << QStringLiteral(":/assets/weapons/%1.jpg").arg(QString::fromLatin1(weapon.name))
+            << weapon.size;
     for (int n = 1; n <= 4; ++n)
         QTest::newRow(qPrintable(QStringLiteral("screenshot %1").arg(n)))
             << QStringLiteral(TORVEK_SOURCE_DIR "/Images/%1.jpg").arg(n) << QSize(640, 480);

@@ -89,26 +89,36 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("empty key") << "edG" << "" << 15
-                                   << QByteArray("   bind                 \"weapon 1\"");
+        QTest::newRow("empty key")
+            << "edG"
+            << "" << 15 << QByteArray("   bind                 \"weapon 1\"");
         QTest::newRow("spaces and quotes unchanged")
-            << "edMG" << " a \"b\" " << 16 << QByteArray("   bind  a \"b\"                 \"weapon 2\"");
+            << "edMG"
+            << " a \"b\" " << 16 << QByteArray("   bind  a \"b\"                 \"weapon 2\"");
         QTest::newRow("long key pushes the quote right")
-            << "edMenu" << "MWHEELDOWN" << 40 << QByteArray("   bind MWHEELDOWN           \"togglemenu\"");
-        QTest::newRow("system menu run of 14") << "edScore" << "x" << 41
-                                               << QByteArray("   bind x              \"+scores\"");
+            << "edMenu"
+            << "MWHEELDOWN" << 40 << QByteArray("   bind MWHEELDOWN           \"togglemenu\"");
+        QTest::newRow("system menu run of 14")
+            << "edScore"
+            << "x" << 41 << QByteArray("   bind x              \"+scores\"");
         QTest::newRow("player name in the header")
-            << "edNick" << "Bob" << 3
-            << QByteArray("//\x7f ..::||  *******    Bob Config Version 1 for Q3A     *******  ||::.. \x7f\\\\");
+            << "edNick"
+            << "Bob" << 3
+            << QByteArray("//\x7f ..::||  *******    Bob Config Version 1 for Q3A     *******  "
+                          "||::.. \x7f\\\\");
         QTest::newRow("empty player name")
-            << "edNick" << "" << 3
-            << QByteArray("//\x7f ..::||  *******     Config Version 1 for Q3A     *******  ||::.. \x7f\\\\");
-        QTest::newRow("cyrillic in Windows-1251") << "edFire" << u"Ф"_qs << 25
-                                                  << QByteArray("   bind \xD4                \"+attack\"");
-        QTest::newRow("outside the code page") << "edFire" << u"日😀Ё"_qs << 25
-                                               << QByteArray("   bind ??\xA8                \"+attack\"");
-        QTest::newRow("control character kept") << "edFire" << QStringLiteral("\x1a") << 25
-                                                << QByteArray("   bind \x1a                \"+attack\"");
+            << "edNick"
+            << "" << 3
+            << QByteArray("//\x7f ..::||  *******     Config Version 1 for Q3A     *******  ||::.. "
+                          "\x7f\\\\");
+        QTest::newRow("cyrillic in Windows-1251")
+            << "edFire" << u"Ф"_qs << 25 << QByteArray("   bind \xD4                \"+attack\"");
+        QTest::newRow("outside the code page")
+            << "edFire" << u"日😀Ё"_qs << 25
+            << QByteArray("   bind ??\xA8                \"+attack\"");
+        QTest::newRow("control character kept")
+            << "edFire" << QStringLiteral("\x1a") << 25
+            << QByteArray("   bind \x1a                \"+attack\"");
     }
     void bindListCases()
     {
@@ -130,18 +140,25 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("plain") << "abc" << QByteArray("   exec abc1.cfg");
         QTest::newRow("name ending in 1") << "abc1" << QByteArray("   exec abc11.cfg");
-        QTest::newRow("dots and dashes stay bare") << "a.b-c_d" << QByteArray("   exec a.b-c_d1.cfg");
+        QTest::newRow("dots and dashes stay bare")
+            << "a.b-c_d" << QByteArray("   exec a.b-c_d1.cfg");
         QTest::newRow("single slash stays bare") << "a/b" << QByteArray("   exec a/b1.cfg");
         QTest::newRow("space") << "my cfg" << QByteArray("   exec \"my cfg1.cfg\"");
         QTest::newRow("semicolon") << "a;b" << QByteArray("   exec \"a;b1.cfg\"");
         QTest::newRow("line comment") << "a//b" << QByteArray("   exec \"a//b1.cfg\"");
         QTest::newRow("block comment") << "a/*b" << QByteArray("   exec \"a/*b1.cfg\"");
         QTest::newRow("TAB") << "a\tb" << QByteArray("   exec \"a\tb1.cfg\"");
-        QTest::newRow("control character") << "a\x01" << QByteArray("   exec \"a\x01" "1.cfg\"");
+        QTest::newRow("control character") << "a\x01"
+                                           << QByteArray("   exec \"a\x01"
+                                                         "1.cfg\"");
         QTest::newRow("leading space") << " a" << QByteArray("   exec \" a1.cfg\"");
         // The game reads bytes from 0x80 up as blanks.
-        QTest::newRow("cyrillic") << u"конфиг"_qs << QByteArray("   exec \"\xEA\xEE\xED\xF4\xE8\xE3" "1.cfg\"");
-        QTest::newRow("DEL stays bare") << "a\x7f" << QByteArray("   exec a\x7f" "1.cfg");
+        QTest::newRow("cyrillic") << u"конфиг"_qs
+                                  << QByteArray("   exec \"\xEA\xEE\xED\xF4\xE8\xE3"
+                                                "1.cfg\"");
+        QTest::newRow("DEL stays bare") << "a\x7f"
+                                        << QByteArray("   exec a\x7f"
+                                                      "1.cfg");
         QTest::newRow("double quote never quoted") << "a \"b" << QByteArray("   exec a \"b1.cfg");
     }
     void execLine()
@@ -177,11 +194,13 @@ private slots:
         auto video = [](const char *radio) {
             return Change([radio](DefaultFields &f) { f.choose(QString::fromLatin1(radio)); });
         };
-        QTest::newRow("best video") << video("rbBestVideo")
-                                    << QList<int>{102, 103, 105, 106, 117, 119, 120, 121, 126, 127, 128, 129, 130}
-                                    << QList<QByteArray>{};
-        QTest::newRow("good video") << video("rbGoodVideo")
-                                    << QList<int>{105, 106, 117, 119, 121, 126, 127, 130} << QList<QByteArray>{};
+        QTest::newRow("best video")
+            << video("rbBestVideo")
+            << QList<int>{102, 103, 105, 106, 117, 119, 120, 121, 126, 127, 128, 129, 130}
+            << QList<QByteArray>{};
+        QTest::newRow("good video")
+            << video("rbGoodVideo") << QList<int>{105, 106, 117, 119, 121, 126, 127, 130}
+            << QList<QByteArray>{};
         QTest::newRow("middle video")
             << video("rbMiddleVideo") << QList<int>{102, 103, 105, 110, 119, 121, 126, 127}
             << QList<QByteArray>{"   seta r_colorbits                   \"16\"",
@@ -205,27 +224,35 @@ private slots:
         QTest::newRow("run feeds cl_run")
             << Change([](DefaultFields &f) { f.setChecked(QStringLiteral("cbRun"), false); })
             << QList<int>{74} << QList<QByteArray>{"   seta cl_run \t\t\t      \"0\""};
-        QTest::newRow("simple items")
-            << Change([](DefaultFields &f) { f.setChecked(QStringLiteral("cgSimpleitems"), false); })
-            << QList<int>{64} << QList<QByteArray>{"   seta cg_simpleitems\t \t      \"0\""};
+        QTest::newRow("simple items") << Change([](DefaultFields &f) {
+            f.setChecked(QStringLiteral("cgSimpleitems"), false);
+        }) << QList<int>{64} << QList<QByteArray>{"   seta cg_simpleitems\t \t      \"0\""};
         QTest::newRow("empty field keeps the column")
             << Change([](DefaultFields &f) { f.setText(QStringLiteral("edSex"), QString()); })
             << QList<int>{14} << QList<QByteArray>{"   seta sex                           \"\""};
         QTest::newRow("double quote and spaces in a value")
-            << Change([](DefaultFields &f) { f.setText(QStringLiteral("edModel"), QStringLiteral("  a\"b ")); })
-            << QList<int>{15} << QList<QByteArray>{"   seta model                         \"  a\"b \""};
+            << Change([](DefaultFields &f) {
+                   f.setText(QStringLiteral("edModel"), QStringLiteral("  a\"b "));
+               })
+            << QList<int>{15}
+            << QList<QByteArray>{"   seta model                         \"  a\"b \""};
         QTest::newRow("nick feeds the header and name")
-            << Change([](DefaultFields &f) { f.setText(QStringLiteral("edNick"), QStringLiteral("X")); })
+            << Change([](DefaultFields &f) {
+                   f.setText(QStringLiteral("edNick"), QStringLiteral("X"));
+               })
             << QList<int>{3, 13}
-            << QList<QByteArray>{"//\x7f ..::||  *******    X Config Version 1 for Q3A     *******  ||::.. \x7f\\\\",
+            << QList<QByteArray>{"//\x7f ..::||  *******    X Config Version 1 for Q3A     ******* "
+                                 " ||::.. \x7f\\\\",
                                  "   seta name                          \"X\""};
         QTest::newRow("long value in a TAB-aligned line")
-            << Change([](DefaultFields &f) { f.setText(QStringLiteral("edZoomFov"), QString(300, u'9')); })
+            << Change([](DefaultFields &f) {
+                   f.setText(QStringLiteral("edZoomFov"), QString(300, u'9'));
+               })
             << QList<int>{68}
             << QList<QByteArray>{"   seta cg_zoomfov\t\t      \"" + QByteArray(300, '9') + "\""};
-        QTest::newRow("number field text as typed")
-            << Change([](DefaultFields &f) { f.setText(QStringLiteral("seSens"), QStringLiteral("+7")); })
-            << QList<int>{26} << QList<QByteArray>{"   seta sensitivity                   \"+7\""};
+        QTest::newRow("number field text as typed") << Change([](DefaultFields &f) {
+            f.setText(QStringLiteral("seSens"), QStringLiteral("+7"));
+        }) << QList<int>{26} << QList<QByteArray>{"   seta sensitivity                   \"+7\""};
     }
     void settingsChanges()
     {
@@ -249,7 +276,8 @@ private slots:
         const QList<QByteArray> lines = linesOf(settings(fields));
         QCOMPARE(lines[119], QByteArray("   seta r_mode                        \"4\""));
         QCOMPARE(lines[127], QByteArray("   seta r_texturebits                 \"32\""));
-        QCOMPARE(lines[128], QByteArray("   seta r_texturemode                 \"gl_linear_mipmap_linear\""));
+        QCOMPARE(lines[128],
+                 QByteArray("   seta r_texturemode                 \"gl_linear_mipmap_linear\""));
     }
 
     void noVideoPreset()
@@ -258,10 +286,16 @@ private slots:
         fields.setChecked(QStringLiteral("rbBadVideo"), false);
         const QList<QByteArray> lines = linesOf(settings(fields));
         QCOMPARE(lines.size(), 113);
-        QCOMPARE(lines[98], QByteArray("//                                    -|Video Settings|- "));
-        QCOMPARE(lines[99], QByteArray("//-------------------------------------------------------------------------------"));
+        QCOMPARE(lines[98],
+                 QByteArray("//                                    -|Video Settings|- "));
+        QCOMPARE(
+            lines[99],
+            QByteArray(
+                "//"
+                "-------------------------------------------------------------------------------"));
         QCOMPARE(lines[100], QByteArray());
-        QCOMPARE(lines[102], QByteArray("//                                    -|Audio Settings|- "));
+        QCOMPARE(lines[102],
+                 QByteArray("//                                    -|Audio Settings|- "));
     }
 
     // Random field texts never break the layout: line counts, the value column and the bytes
@@ -273,20 +307,37 @@ private slots:
             QByteArray bytes;
         };
         const QList<Piece> alphabet = {
-            {QStringLiteral("a"), "a"},           {QStringLiteral("Z"), "Z"},
-            {QStringLiteral(" "), " "},           {QStringLiteral("\""), "\""},
-            {QStringLiteral("\t"), "\t"},         {QStringLiteral("^"), "^"},
-            {QStringLiteral("7"), "7"},           {QStringLiteral("\\"), "\\"},
-            {u"ж"_qs, "\xE6"},                    {u"Ё"_qs, "\xA8"},
-            {u"я"_qs, "\xFF"},                    {u"€"_qs, "\x88"},
-            {u"日"_qs, "?"},                      {u"😀"_qs, "?"},
+            {QStringLiteral("a"), "a"},
+            {QStringLiteral("Z"), "Z"},
+            {QStringLiteral(" "), " "},
+            {QStringLiteral("\""), "\""},
+            {QStringLiteral("\t"), "\t"},
+            {QStringLiteral("^"), "^"},
+            {QStringLiteral("7"), "7"},
+            {QStringLiteral("\\"), "\\"},
+            {u"ж"_qs, "\xE6"},
+            {u"Ё"_qs, "\xA8"},
+            {u"я"_qs, "\xFF"},
+            {u"€"_qs, "\x88"},
+            {u"日"_qs, "?"},
+            {u"😀"_qs, "?"},
         };
         const char *const fed[][2] = {
-            {"edNick", "name"},      {"edSex", "sex"},           {"edModel", "model"},
-            {"edColor", "color"},    {"seSens", "sensitivity"},  {"edSide", "m_side"},
-            {"edForwardd", "m_forward"}, {"edYaw", "m_yaw"},     {"edPitch", "m_pitch"},
-            {"edBrass", "cg_brasstime"}, {"edCross", "cg_crosshairsize"}, {"edFov", "cg_fov"},
-            {"edRail", "cg_railtrailtime"}, {"edView", "cg_viewsize"}, {"edZoomFov", "cg_zoomfov"},
+            {"edNick", "name"},
+            {"edSex", "sex"},
+            {"edModel", "model"},
+            {"edColor", "color"},
+            {"seSens", "sensitivity"},
+            {"edSide", "m_side"},
+            {"edForwardd", "m_forward"},
+            {"edYaw", "m_yaw"},
+            {"edPitch", "m_pitch"},
+            {"edBrass", "cg_brasstime"},
+            {"edCross", "cg_crosshairsize"},
+            {"edFov", "cg_fov"},
+            {"edRail", "cg_railtrailtime"},
+            {"edView", "cg_viewsize"},
+            {"edZoomFov", "cg_zoomfov"},
         };
         const QList<QByteArray> reference = linesOf(fixture("lunmar1.cfg"));
 

@@ -1,6 +1,6 @@
-// Draws the program's artwork: the logo, the nine weapon pictures, the icon (also at 128 pixels, for
-// desktop menus) and the four preset screenshots. Usage: torvek-artgen [repository root] (run with
-// QT_QPA_PLATFORM=offscreen).
+// Draws the program's artwork: the logo, the nine weapon pictures, the icon (also at 128 pixels,
+// for desktop menus) and the four preset screenshots. Usage: torvek-artgen [repository root] (run
+// with QT_QPA_PLATFORM=offscreen).
 
 #include <QDir>
 #include <QFile>
@@ -98,9 +98,9 @@ void saveJpeg(const QImage &image, const QString &path, int quality, bool fullCh
     unsigned char *out = nullptr;
     unsigned long outSize = 0;
     const bool ok = compress(rgb, quality, fullChroma, &out, &outSize);
-    const QByteArray bytes = ok ? QByteArray(reinterpret_cast<const char *>(out),
-                                             static_cast<qsizetype>(outSize))
-                                : QByteArray();
+    const QByteArray bytes =
+        ok ? QByteArray(reinterpret_cast<const char *>(out), static_cast<qsizetype>(outSize))
+           : QByteArray();
     std::free(out);
     if (!ok)
         fail(QStringLiteral("libjpeg could not compress %1").arg(path));
@@ -110,8 +110,8 @@ void saveJpeg(const QImage &image, const QString &path, int quality, bool fullCh
 // Noise is periodic, so that texture tiles repeat without seams.
 float hash2(int x, int y, int seed)
 {
-    auto h = static_cast<quint32>(x) * 374761393u + static_cast<quint32>(y) * 668265263u +
-             static_cast<quint32>(seed) * 2246822519u;
+    auto h = static_cast<quint32>(x) * 374761393u + static_cast<quint32>(y) * 668265263u
+             + static_cast<quint32>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xffffff) / 16777215.0f;
@@ -141,8 +141,9 @@ float fbm(float x, float y, float size, int cells, int octaves, int seed)
     float norm = 0;
     for (int o = 0; o < octaves; ++o) {
         const int period = cells << o;
-        sum += amplitude * valueNoise(x / size * static_cast<float>(period),
-                                      y / size * static_cast<float>(period), period, seed + o);
+        sum += amplitude
+               * valueNoise(x / size * static_cast<float>(period),
+                            y / size * static_cast<float>(period), period, seed + o);
         norm += amplitude;
         amplitude *= 0.5f;
     }
@@ -151,7 +152,9 @@ float fbm(float x, float y, float size, int cells, int octaves, int seed)
 
 QRgb shade(QColor base, float factor)
 {
-    auto c = [factor](int v) { return std::clamp(static_cast<int>(static_cast<float>(v) * factor), 0, 255); };
+    auto c = [factor](int v) {
+        return std::clamp(static_cast<int>(static_cast<float>(v) * factor), 0, 255);
+    };
     return qRgb(c(base.red()), c(base.green()), c(base.blue()));
 }
 
@@ -299,9 +302,7 @@ void bolt(QPainter &p, QPointF from, QPointF to, QColor colour, int seed, qreal 
     const qreal length = std::hypot(normal.x(), normal.y());
     for (int i = 0; i <= steps; ++i) {
         const qreal t = qreal(i) / steps;
-        const qreal offset = (i == 0 || i == steps)
-                                 ? 0
-                                 : (hash2(i, seed, 7) - 0.5) * 2 * jitter;
+        const qreal offset = (i == 0 || i == steps) ? 0 : (hash2(i, seed, 7) - 0.5) * 2 * jitter;
         points << from + (to - from) * t + normal / length * offset;
     }
     QColor halo = colour;
@@ -364,15 +365,15 @@ void drawMachinegun(QPainter &p)
     for (int i = 0; i < 5; ++i)
         p.drawEllipse(QPointF(62 + i * 5.5, 24), 1.6, 1.6);
     part(p, polygon({{24, 15}, {62, 15}, {66, 20}, {66, 34}, {24, 34}}), steel); // receiver
-    part(p, polygon({{28, 34}, {38, 34}, {34, 52}, {25, 52}}), gunmetal); // grip
-    QPainterPath magazine;                                                // curved forward
+    part(p, polygon({{28, 34}, {38, 34}, {34, 52}, {25, 52}}), gunmetal);        // grip
+    QPainterPath magazine;                                                       // curved forward
     magazine.moveTo(47, 34);
     magazine.lineTo(56, 34);
     magazine.quadTo(58, 48, 66, 58);
     magazine.lineTo(58, 61);
     magazine.quadTo(50, 50, 47, 34);
     part(p, magazine, darkMetal);
-    part(p, box(34, 10, 16, 5, 1.5), gunmetal);                                  // sight rail
+    part(p, box(34, 10, 16, 5, 1.5), gunmetal); // sight rail
     accent(p, box(40, 21, 16, 5, 1.5), QColor(245, 190, 40));
     accent(p, polygon({{48, 32.5}, {55, 32.5}, {56, 35.5}, {49, 35.5}}), QColor(230, 170, 50));
 }
@@ -380,9 +381,9 @@ void drawMachinegun(QPainter &p)
 void drawShotgun(QPainter &p)
 {
     part(p, polygon({{2, 22}, {40, 17}, {42, 31}, {16, 44}, {2, 44}}), gunmetal); // stock
-    part(p, box(64, 15, 74, 6, 2), steel);                                         // upper barrel
-    part(p, box(64, 21.5, 70, 6, 2), gunmetal);                                    // lower barrel
-    part(p, box(72, 27, 32, 9, 3), darkMetal);                                     // pump
+    part(p, box(64, 15, 74, 6, 2), steel);                                        // upper barrel
+    part(p, box(64, 21.5, 70, 6, 2), gunmetal);                                   // lower barrel
+    part(p, box(72, 27, 32, 9, 3), darkMetal);                                    // pump
     for (int i = 0; i < 6; ++i)
         lines(p, QColor(24, 24, 26), 1, {{{76.0 + i * 4.5, 28}, {76.0 + i * 4.5, 35}}});
     part(p, polygon({{36, 14}, {70, 14}, {72, 34}, {36, 34}}), steel); // receiver
@@ -398,11 +399,11 @@ void drawShotgun(QPainter &p)
 
 void drawGrenadeLauncher(QPainter &p)
 {
-    part(p, box(48, 18, 32, 22, 4), gunmetal);        // barrel
-    part(p, box(76, 16, 6, 26, 2), steel);            // muzzle ring
-    part(p, box(12, 16, 42, 30, 7), steel);           // body
+    part(p, box(48, 18, 32, 22, 4), gunmetal);                            // barrel
+    part(p, box(76, 16, 6, 26, 2), steel);                                // muzzle ring
+    part(p, box(12, 16, 42, 30, 7), steel);                               // body
     part(p, polygon({{20, 42}, {32, 42}, {29, 67}, {17, 67}}), gunmetal); // grip
-    part(p, ellipse(34, 40, 15, 15), darkMetal);       // drum
+    part(p, ellipse(34, 40, 15, 15), darkMetal);                          // drum
     part(p, ellipse(34, 40, 5, 5), gunmetal);
     const QColor green(80, 215, 80);
     for (int i = 0; i < 6; ++i) {
@@ -415,14 +416,14 @@ void drawGrenadeLauncher(QPainter &p)
 
 void drawRocketLauncher(QPainter &p)
 {
-    part(p, box(2, 9, 12, 26, 3), gunmetal);            // rear flare
-    part(p, box(10, 12, 118, 19, 8), steel);            // tube
-    part(p, box(40, 5, 18, 8, 2), gunmetal);            // sight
-    part(p, box(122, 9, 12, 25, 3), gunmetal);          // front ring
-    part(p, polygon({{60, 30}, {71, 30}, {68, 47}, {57, 47}}), darkMetal);  // grip
-    part(p, polygon({{88, 30}, {97, 30}, {96, 41}, {87, 41}}), darkMetal);  // fore grip
+    part(p, box(2, 9, 12, 26, 3), gunmetal);                               // rear flare
+    part(p, box(10, 12, 118, 19, 8), steel);                               // tube
+    part(p, box(40, 5, 18, 8, 2), gunmetal);                               // sight
+    part(p, box(122, 9, 12, 25, 3), gunmetal);                             // front ring
+    part(p, polygon({{60, 30}, {71, 30}, {68, 47}, {57, 47}}), darkMetal); // grip
+    part(p, polygon({{88, 30}, {97, 30}, {96, 41}, {87, 41}}), darkMetal); // fore grip
     const QColor red(228, 56, 40);
-    accent(p, box(78, 12.5, 5, 18, 1), red);            // band
+    accent(p, box(78, 12.5, 5, 18, 1), red); // band
     QPainterPath warhead;
     warhead.moveTo(133, 14);
     warhead.cubicTo(142, 15, 148, 19, 149, 21.5);
@@ -434,8 +435,8 @@ void drawRocketLauncher(QPainter &p)
 
 void drawLightningGun(QPainter &p)
 {
-    part(p, box(50, 25, 28, 12, 3), darkMetal);                     // barrel
-    part(p, box(6, 16, 48, 30, 10), steel);                         // body
+    part(p, box(50, 25, 28, 12, 3), darkMetal); // barrel
+    part(p, box(6, 16, 48, 30, 10), steel);     // body
     part(p, polygon({{18, 42}, {30, 42}, {27, 64}, {15, 64}}), gunmetal);
     const QColor blue(110, 200, 255);
     for (int i = 0; i < 3; ++i) {
@@ -454,27 +455,27 @@ void drawRailgun(QPainter &p)
 {
     const QColor green(90, 255, 120);
     part(p, polygon({{2, 22}, {14, 22}, {16, 44}, {4, 50}, {2, 50}}), gunmetal); // stock
-    part(p, box(40, 25, 70, 9, 2), darkMetal);                                  // barrel
+    part(p, box(40, 25, 70, 9, 2), darkMetal);                                   // barrel
     glow(p, QPointF(75, 29.5), 40, green, 50);
-    accent(p, box(42, 28, 67, 3, 1.5), green);                                  // core rail
+    accent(p, box(42, 28, 67, 3, 1.5), green); // core rail
     for (int i = 0; i < 6; ++i)
-        part(p, box(46 + i * 11, 22, 4, 15, 1), steel);                         // rings
-    part(p, box(104, 23, 7, 13, 2), gunmetal);                                  // muzzle
-    part(p, box(10, 18, 40, 24, 5), steel);                                     // body
-    part(p, polygon({{24, 40}, {35, 40}, {32, 62}, {21, 62}}), gunmetal);       // grip
+        part(p, box(46 + i * 11, 22, 4, 15, 1), steel);                   // rings
+    part(p, box(104, 23, 7, 13, 2), gunmetal);                            // muzzle
+    part(p, box(10, 18, 40, 24, 5), steel);                               // body
+    part(p, polygon({{24, 40}, {35, 40}, {32, 62}, {21, 62}}), gunmetal); // grip
     for (int i = 0; i < 3; ++i)
-        accent(p, box(16 + i * 10, 24, 7, 12, 2), green);                       // cells
+        accent(p, box(16 + i * 10, 24, 7, 12, 2), green); // cells
     glow(p, QPointF(111, 29.5), 8, green, 160);
 }
 
 void drawPlasmaGun(QPainter &p)
 {
     const QColor cyan(60, 200, 255);
-    part(p, box(78, 22, 36, 12, 3), gunmetal);                          // barrel
-    part(p, box(110, 19, 7, 18, 2), steel);                             // muzzle
-    part(p, box(10, 12, 74, 34, 14), steel);                            // body
+    part(p, box(78, 22, 36, 12, 3), gunmetal); // barrel
+    part(p, box(110, 19, 7, 18, 2), steel);    // muzzle
+    part(p, box(10, 12, 74, 34, 14), steel);   // body
     part(p, polygon({{32, 42}, {44, 42}, {41, 58}, {29, 58}}), gunmetal);
-    part(p, box(20, 6, 40, 7, 3), gunmetal);                            // top ridge
+    part(p, box(20, 6, 40, 7, 3), gunmetal); // top ridge
     for (int i = 0; i < 3; ++i) {
         glow(p, QPointF(30 + i * 16, 28), 10, cyan, 110);
         accent(p, ellipse(30 + i * 16, 28, 5.5, 5.5), cyan);
@@ -488,9 +489,9 @@ void drawPlasmaGun(QPainter &p)
 void drawBfg(QPainter &p)
 {
     const QColor green(110, 255, 80);
-    part(p, box(84, 14, 26, 32, 5), gunmetal);                      // wide barrel
-    part(p, box(6, 8, 84, 44, 12), steel);                          // body
-    part(p, box(14, 44, 30, 10, 4), gunmetal);                      // lower housing
+    part(p, box(84, 14, 26, 32, 5), gunmetal); // wide barrel
+    part(p, box(6, 8, 84, 44, 12), steel);     // body
+    part(p, box(14, 44, 30, 10, 4), gunmetal); // lower housing
     part(p, polygon({{54, 48}, {66, 48}, {63, 59}, {51, 59}}), darkMetal);
     lines(p, QColor(26, 26, 30), 1, {{{24, 10}, {24, 50}}, {{76, 10}, {76, 50}}});
     glow(p, QPointF(50, 30), 22, green, 140);
@@ -569,7 +570,8 @@ QImage icon(int side)
     QList<QRgb> table{qRgba(0, 0, 0, 0)};
     for (int i = 0; i < 15; ++i) {
         const qreal t = i / 14.0;
-        table << qRgb(qRound(yellow.red() * t), qRound(yellow.green() * t), qRound(yellow.blue() * t));
+        table << qRgb(qRound(yellow.red() * t), qRound(yellow.green() * t),
+                      qRound(yellow.blue() * t));
     }
     QImage indexed(side, side, QImage::Format_Indexed8);
     indexed.setColorTable(table);
@@ -589,15 +591,15 @@ QImage icon(int side)
 
 // The four preset screenshots show one small arena, rendered with falling quality.
 struct Quality {
-    int supersample;     // rendered this many times larger and scaled down
-    bool antialias;      // smooth polygon edges
-    int texel;           // texture tile resolution (what picmip leaves of 256)
-    bool filtered;       // bilinear texture filtering; off shows the texels as blocks
+    int supersample; // rendered this many times larger and scaled down
+    bool antialias;  // smooth polygon edges
+    int texel;       // texture tile resolution (what picmip leaves of 256)
+    bool filtered;   // bilinear texture filtering; off shows the texels as blocks
     enum Light { Lightmap, Vertex, Flat } light;
-    bool dynamicLight;   // the floating orb lights the floor
-    bool sky;            // textured sky with sun; off: fast sky in one flat colour
-    int segments;        // facets of the round pillars and the arch
-    bool colour16;       // 16-bit colour banding
+    bool dynamicLight; // the floating orb lights the floor
+    bool sky;          // textured sky with sun; off: fast sky in one flat colour
+    int segments;      // facets of the round pillars and the arch
+    bool colour16;     // 16-bit colour banding
 };
 
 const Quality qualities[4] = {
@@ -628,8 +630,9 @@ QRgb floorTexel(int x, int y, int size)
     const int ly = y % slab;
     const float n = fbm(float(x), float(y), float(size), 4, 5, 11);
     const float fine = fbm(float(x), float(y), float(size), 32, 2, 12);
-    const QColor base = QColor::fromHsv(28 + int(hash2(sx, sy, 3) * 14), 70 + int(hash2(sx, sy, 4) * 40),
-                                        120 + int(hash2(sx, sy, 5) * 30));
+    const QColor base =
+        QColor::fromHsv(28 + int(hash2(sx, sy, 3) * 14), 70 + int(hash2(sx, sy, 4) * 40),
+                        120 + int(hash2(sx, sy, 5) * 30));
     float f = 0.62f + 0.55f * n + 0.18f * (fine - 0.5f);
     const int edge = std::max(1, size / 96);
     if (lx < edge || ly < edge)
@@ -652,9 +655,9 @@ QRgb wallTexel(int x, int y, int size)
     const int lx = shifted % blockWidth;
     const int ly = y % rowHeight;
     const float n = fbm(float(x), float(y), float(size), 8, 5, 21);
-    const QColor base = QColor::fromHsv(215 + int(hash2(row, column, 6) * 20),
-                                        20 + int(hash2(row, column, 7) * 25),
-                                        120 + int(hash2(row, column, 8) * 35));
+    const QColor base =
+        QColor::fromHsv(215 + int(hash2(row, column, 6) * 20), 20 + int(hash2(row, column, 7) * 25),
+                        120 + int(hash2(row, column, 8) * 35));
     float f = 0.65f + 0.5f * n;
     const int edge = std::max(1, size / 128);
     if (lx < edge || ly < edge)
@@ -697,8 +700,8 @@ struct Camera {
     {
         const double z = p.z() - eye.z();
         return QPointF(centre.x() + focal * (p.x() - eye.x()) / z,
-                       centre.y() - focal * (p.y() - eye.y()) / z) *
-               scale;
+                       centre.y() - focal * (p.y() - eye.y()) / z)
+               * scale;
     }
 };
 
@@ -818,8 +821,8 @@ QImage bakeSurface(const Surface &s, const QImage &tile, const Quality &q, float
             const int i = int(gx);
             const float fx = gx - float(i);
             const auto at = [&](int a, int b) { return grid[size_t(b) * size_t(gw) + size_t(a)]; };
-            const QVector3D l = (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy) +
-                                (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
+            const QVector3D l = (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy)
+                                + (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
             const QRgb c = line[x];
             line[x] = qRgb(std::min(255, int(float(qRed(c)) * l.x())),
                            std::min(255, int(float(qGreen(c)) * l.y())),
@@ -859,10 +862,9 @@ void drawSky(QPainter &p, const Quality &q, QSize size)
         const QColor horizon(170, 196, 228);
         auto *line = reinterpret_cast<QRgb *>(sky.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const float cloud =
-                std::clamp((fbm(float(x) / scale, float(y) / scale * 2.2f, 640, 4, 6, 41) - 0.52f) *
-                               3.2f,
-                           0.0f, 1.0f);
+            const float cloud = std::clamp(
+                (fbm(float(x) / scale, float(y) / scale * 2.2f, 640, 4, 6, 41) - 0.52f) * 3.2f,
+                0.0f, 1.0f);
             auto mix = [&](int a, int b) {
                 const float base = float(a) + (float(b) - float(a)) * t;
                 return std::clamp(int(base + (245.0f - base) * cloud * 0.85f), 0, 255);
@@ -906,13 +908,16 @@ void drawPillar(QPainter &p, const Camera &camera, const Pillar &pillar, const Q
         const QVector3D normal(float(std::cos(mid)), 0, float(std::sin(mid)));
         const QVector3D centre(pillar.x + normal.x() * pillar.radius, 0,
                                pillar.z + normal.z() * pillar.radius);
-        if (QVector3D::dotProduct(normal, centre - QVector3D(camera.eye.x(), 0, camera.eye.z())) >= 0)
+        if (QVector3D::dotProduct(normal, centre - QVector3D(camera.eye.x(), 0, camera.eye.z()))
+            >= 0)
             continue;
         faces.push_back({(centre - camera.eye).length(), i});
     }
-    std::sort(faces.begin(), faces.end(), [](const Face &a, const Face &b) { return a.depth > b.depth; });
+    std::sort(faces.begin(), faces.end(),
+              [](const Face &a, const Face &b) { return a.depth > b.depth; });
 
-    const QImage tex = texture.scaled(q.texel, q.texel * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage tex =
+        texture.scaled(q.texel, q.texel * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (const Face &face : faces) {
         const double a0 = 2 * pi * face.index / n;
         const double a1 = 2 * pi * (face.index + 1) / n;
@@ -920,8 +925,9 @@ void drawPillar(QPainter &p, const Camera &camera, const Pillar &pillar, const Q
             return QVector3D(pillar.x + float(std::cos(a)) * pillar.radius, y,
                              pillar.z + float(std::sin(a)) * pillar.radius);
         };
-        const QPolygonF target{camera.project(rim(a0, pillar.height)), camera.project(rim(a1, pillar.height)),
-                               camera.project(rim(a1, 0)), camera.project(rim(a0, 0))};
+        const QPolygonF target{camera.project(rim(a0, pillar.height)),
+                               camera.project(rim(a1, pillar.height)), camera.project(rim(a1, 0)),
+                               camera.project(rim(a0, 0))};
         const double u0 = tex.width() * double(face.index) / n;
         const double u1 = tex.width() * double(face.index + 1) / n;
         const QPolygonF source{QPointF(u0, 0), QPointF(u1, 0), QPointF(u1, tex.height()),
@@ -962,7 +968,8 @@ void drawPillar(QPainter &p, const Camera &camera, const Pillar &pillar, const Q
     for (int i = 0; i <= n; ++i) {
         const double a = 2 * pi * i / n;
         cap << camera.project(QVector3D(pillar.x + float(std::cos(a)) * pillar.radius * 1.25f,
-                                        pillar.height, pillar.z + float(std::sin(a)) * pillar.radius * 1.25f));
+                                        pillar.height,
+                                        pillar.z + float(std::sin(a)) * pillar.radius * 1.25f));
     }
     p.setPen(QPen(QColor(40, 36, 30), camera.scale));
     p.setBrush(QColor(120, 112, 98));
@@ -1024,8 +1031,8 @@ void drawHud(QPainter &p)
     p.drawRect(QRectF(224, 446, 18, 6));
     p.drawRect(QRectF(230, 440, 6, 18));
     p.setBrush(QColor(230, 80, 40));
-    p.drawPolygon(QPolygonF{QPointF(452, 440), QPointF(472, 440), QPointF(470, 456), QPointF(462, 466),
-                            QPointF(454, 456)});
+    p.drawPolygon(QPolygonF{QPointF(452, 440), QPointF(472, 440), QPointF(470, 456),
+                            QPointF(462, 466), QPointF(454, 456)});
     // The rail gun held at the bottom right.
     p.save();
     p.translate(520, 380);
@@ -1084,8 +1091,8 @@ QImage screenshot(const Quality &q)
         }
     };
 
-    const Surface back{{-wallX, wallHeight, backZ}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}, 2 * wallX,
-                       wallHeight};
+    const Surface back{
+        {-wallX, wallHeight, backZ}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}, 2 * wallX, wallHeight};
     QImage backImage = bakeSurface(back, wallTile, q, 2.0f, backDecoration);
     {
         QPainter w(&backImage);
@@ -1094,13 +1101,14 @@ QImage screenshot(const Quality &q)
     }
     drawSurface(p, camera, back, backImage);
 
-    const Surface left{{-wallX, wallHeight, backZ}, {0, 0, -1}, {0, -1, 0}, {1, 0, 0}, backZ - nearZ,
-                       wallHeight};
+    const Surface left{
+        {-wallX, wallHeight, backZ}, {0, 0, -1}, {0, -1, 0}, {1, 0, 0}, backZ - nearZ, wallHeight};
     drawSurface(p, camera, left, bakeSurface(left, wallTile, q, 2.0f, {}));
-    const Surface right{{wallX, wallHeight, nearZ}, {0, 0, 1}, {0, -1, 0}, {-1, 0, 0}, backZ - nearZ,
-                        wallHeight};
+    const Surface right{
+        {wallX, wallHeight, nearZ}, {0, 0, 1}, {0, -1, 0}, {-1, 0, 0}, backZ - nearZ, wallHeight};
     drawSurface(p, camera, right, bakeSurface(right, wallTile, q, 2.0f, {}));
-    const Surface floor{{-wallX, 0, backZ}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 2 * wallX, backZ - nearZ};
+    const Surface floor{{-wallX, 0, backZ}, {1, 0, 0}, {0, 0, -1},
+                        {0, 1, 0},          2 * wallX, backZ - nearZ};
     drawSurface(p, camera, floor, bakeSurface(floor, floorTile, q, 2.0f, {}));
 
     // Lamp halos over the wall: the light's own glow, which only the better presets render.
@@ -1114,8 +1122,8 @@ QImage screenshot(const Quality &q)
     drawOrb(p, camera, q);
     p.end();
 
-    QImage shot = s > 1 ? image.scaled(640, 480, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        : image;
+    QImage shot =
+        s > 1 ? image.scaled(640, 480, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
     if (q.colour16)
         shot = shot.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32);
     QPainter hud(&shot);
@@ -1130,16 +1138,19 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
 
-    for (const char *font : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+    for (const char *font :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0)
-            fail(QStringLiteral("cannot load %1 (install fonts-wine)").arg(QString::fromLatin1(font)));
+            fail(QStringLiteral("cannot load %1 (install fonts-wine)")
+                     .arg(QString::fromLatin1(font)));
     }
 
     saveJpeg(logo(), root + QStringLiteral("/assets/logo.jpg"), 92, true);
     for (const Weapon &weapon : weapons)
-        saveJpeg(weaponPicture(weapon),
-                 root + QStringLiteral("/assets/weapons/%1.jpg").arg(QString::fromLatin1(weapon.name)),
-                 92, true);
+        saveJpeg(
+            weaponPicture(weapon),
+            root + QStringLiteral("/assets/weapons/%1.jpg").arg(QString::fromLatin1(weapon.name)),
+            92, true);
     for (int side : {128, 32, 16}) {
         const QString path = root + QStringLiteral("/assets/icon%1.png").arg(side);
         if (!icon(side).save(path, "png"))

@@ -20,15 +20,15 @@ struct Section {
 };
 
 constexpr BindRow weapons[] = {
-    {"edG", "weapon 1", 16},    {"edMG", "weapon 2", 16},  {"edSSG", "weapon 3", 16},
-    {"edGL", "weapon 4", 16},   {"edRL", "weapon 5", 16},  {"edLG", "weapon 6", 16},
-    {"edRG", "weapon 7", 16},   {"edPG", "weapon 8", 16},  {"edBFG", "weapon 9", 16},
-    {"edZoom", "+zoom", 16},    {"edFire", "+attack", 16},
+    {"edG", "weapon 1", 16},  {"edMG", "weapon 2", 16},  {"edSSG", "weapon 3", 16},
+    {"edGL", "weapon 4", 16}, {"edRL", "weapon 5", 16},  {"edLG", "weapon 6", 16},
+    {"edRG", "weapon 7", 16}, {"edPG", "weapon 8", 16},  {"edBFG", "weapon 9", 16},
+    {"edZoom", "+zoom", 16},  {"edFire", "+attack", 16},
 };
 
 constexpr BindRow movement[] = {
-    {"edForward", "+forward", 16}, {"edBack", "+back", 16},     {"edLeft", "+moveleft", 16},
-    {"edRight", "+moveright", 16}, {"edSpeed", "+speed", 16},   {"edJump", "+moveup", 16},
+    {"edForward", "+forward", 16}, {"edBack", "+back", 16},   {"edLeft", "+moveleft", 16},
+    {"edRight", "+moveright", 16}, {"edSpeed", "+speed", 16}, {"edJump", "+moveup", 16},
     {"edCrouch", "+movedown", 16},
 };
 
@@ -56,7 +56,8 @@ void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName)
 
     for (const Section &section : sections) {
         writeBanner(sink, 23,
-                    QStringLiteral("-=|") + QString::fromUtf8(section.title) + QStringLiteral("|=-"));
+                    QStringLiteral("-=|") + QString::fromUtf8(section.title)
+                        + QStringLiteral("|=-"));
         for (const BindRow *row = section.first; row != section.last; ++row) {
             writeLine(sink, QStringLiteral("   bind ") + fields.text(row->field)
                                 + QString(row->spaces, u' ') + u'"'
@@ -70,9 +71,10 @@ void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName)
     // The game splits a command at every byte it reads as at or below the space (its chars are
     // signed, so letters beyond ASCII count too) and cuts it at ";", "//" and "/*": such a name
     // runs only when quoted. A double quote it cannot read in any form.
-    const bool splits = std::any_of(file.cbegin(), file.cend(), [](QChar c) {
-        return c.unicode() <= u' ' || c.unicode() >= 0x80 || c == u';';
-    }) || file.contains(QStringLiteral("//")) || file.contains(QStringLiteral("/*"));
+    const bool splits =
+        std::any_of(file.cbegin(), file.cend(),
+                    [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80 || c == u';'; })
+        || file.contains(QStringLiteral("//")) || file.contains(QStringLiteral("/*"));
     if (splits && !file.contains(u'"'))
         file = u'"' + file + u'"';
     writeLine(sink, QStringLiteral("   exec ") + file);

@@ -25,7 +25,8 @@ QStringEncoder encoderFor(const char *codePage)
 {
     QStringEncoder encoder(codePage);
     if (!encoder.isValid())
-        throw EncodingError(std::string("This system cannot encode text in the code page ") + codePage);
+        throw EncodingError(std::string("This system cannot encode text in the code page ")
+                            + codePage);
     return encoder;
 }
 

@@ -16,16 +16,45 @@ public:
     DefaultFields()
     {
         const char *const texts[][2] = {
-            {"edG", "c"}, {"edMG", "q"}, {"edSSG", "w"}, {"edGL", "v"}, {"edRL", "r"},
-            {"edLG", "a"}, {"edRG", "t"}, {"edPG", "g"}, {"edBFG", "b"}, {"edZoom", "z"},
-            {"edFire", "MOUSE1"}, {"edForward", "e"}, {"edBack", "d"}, {"edLeft", "s"},
-            {"edRight", "f"}, {"edSpeed", "SHIFT"}, {"edJump", "SPACE"}, {"edCrouch", "MOUSE2"},
-            {"edScore", "TAB"}, {"edMenu", "ESCAPE"}, {"edConsole", "`"}, {"edUse", "ENTER"},
-            {"edVid", "KP_INS"}, {"edSnd", "KP_DEL"}, {"edNick", "^7Lu^4nm^7ar"},
-            {"edSex", "male"}, {"edModel", "doom/blue"}, {"edColor", "0"}, {"edSide", "0.25"},
-            {"edForwardd", "0.25"}, {"edYaw", "0.22"}, {"edPitch", "-0.22"}, {"seSens", "7"},
-            {"edBrass", "0"}, {"edCross", "18"}, {"edFov", "110"}, {"edRail", "50"},
-            {"edView", "100"}, {"edZoomFov", "35"},
+            {"edG", "c"},
+            {"edMG", "q"},
+            {"edSSG", "w"},
+            {"edGL", "v"},
+            {"edRL", "r"},
+            {"edLG", "a"},
+            {"edRG", "t"},
+            {"edPG", "g"},
+            {"edBFG", "b"},
+            {"edZoom", "z"},
+            {"edFire", "MOUSE1"},
+            {"edForward", "e"},
+            {"edBack", "d"},
+            {"edLeft", "s"},
+            {"edRight", "f"},
+            {"edSpeed", "SHIFT"},
+            {"edJump", "SPACE"},
+            {"edCrouch", "MOUSE2"},
+            {"edScore", "TAB"},
+            {"edMenu", "ESCAPE"},
+            {"edConsole", "`"},
+            {"edUse", "ENTER"},
+            {"edVid", "KP_INS"},
+            {"edSnd", "KP_DEL"},
+            {"edNick", "^7Lu^4nm^7ar"},
+            {"edSex", "male"},
+            {"edModel", "doom/blue"},
+            {"edColor", "0"},
+            {"edSide", "0.25"},
+            {"edForwardd", "0.25"},
+            {"edYaw", "0.22"},
+            {"edPitch", "-0.22"},
+            {"seSens", "7"},
+            {"edBrass", "0"},
+            {"edCross", "18"},
+            {"edFov", "110"},
+            {"edRail", "50"},
+            {"edView", "100"},
+            {"edZoomFov", "35"},
         };
         for (const auto &t : texts)
             texts_.insert(QString::fromLatin1(t[0]), QString::fromUtf8(t[1]));
@@ -72,10 +101,11 @@ public:
     // Turns one radio button of a group on and the others of its group off.
     void choose(const QString &radio)
     {
-        const QStringList group = radio.endsWith(u"Sound")
-            ? QStringList{QStringLiteral("rbGoodSound"), QStringLiteral("rbBadSound")}
-            : QStringList{QStringLiteral("rbBestVideo"), QStringLiteral("rbGoodVideo"),
-                          QStringLiteral("rbMiddleVideo"), QStringLiteral("rbBadVideo")};
+        const QStringList group =
+            radio.endsWith(u"Sound")
+                ? QStringList{QStringLiteral("rbGoodSound"), QStringLiteral("rbBadSound")}
+                : QStringList{QStringLiteral("rbBestVideo"), QStringLiteral("rbGoodVideo"),
+                              QStringLiteral("rbMiddleVideo"), QStringLiteral("rbBadVideo")};
         for (const QString &other : group)
             setChecked(other, other == radio);
     }

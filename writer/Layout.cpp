@@ -1,8 +1,8 @@
 #include "writer/Layout.h"
 
-#include "writer/LineSink.h"
 #include "writer/Cp1251.h"
 #include "writer/FieldSource.h"
+#include "writer/LineSink.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ QString edge()
 QString boxRule()
 {
     return QStringLiteral("//") + del + QStringLiteral(" ..::|| ") + QString(58, u'-')
-        + QStringLiteral(" ||::.. ") + del + QStringLiteral("\\\\");
+           + QStringLiteral(" ||::.. ") + del + QStringLiteral("\\\\");
 }
 
 } // namespace

@@ -115,8 +115,8 @@ constexpr const char *trailingSpaceVariable = "r_detailtextures";
 
 QString setaLine(const char *name, const char *value)
 {
-    return QStringLiteral("   seta ") + QString::fromUtf8(name).leftJustified(setaNameWidth)
-        + u'"' + QString::fromUtf8(value) + u'"';
+    return QStringLiteral("   seta ") + QString::fromUtf8(name).leftJustified(setaNameWidth) + u'"'
+           + QString::fromUtf8(value) + u'"';
 }
 
 QString expand(const QByteArray &line, const FieldSource &fields)
