@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a purpose needs, where they are missing.
 #   deps.sh run    building and running the program
-#   deps.sh test   also the tests: virtual X server, key presses, clang for the fuzz target
+#   deps.sh test   also the tests: virtual X server, window managers and key presses, clang and
+#                  clang-format, the accessibility bus, the install validators and the game engine
 #   deps.sh bench  also djpeg, the reference decoder of the benchmark, and valgrind
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev fonts-wine)
 case "${1:-run}" in
     run) ;;
-    test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev clang-format openbox icewm wmctrl x11-utils
-                     dbus at-spi2-core python3-pyatspi desktop-file-utils appstream ioquake3
-                     libgl1-mesa-dri) ;;
+    test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev clang-format
+                     openbox icewm wmctrl x11-utils dbus at-spi2-core python3-pyatspi
+                     desktop-file-utils appstream ioquake3 libgl1-mesa-dri) ;;
     bench) packages+=(xvfb xdotool libjpeg-turbo-progs valgrind) ;;
     shots) packages+=(xvfb xdotool imagemagick) ;;
     *) echo "usage: $0 run|test|bench|shots" >&2; exit 2 ;;
