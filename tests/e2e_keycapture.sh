@@ -6,39 +6,14 @@ set -euo pipefail
 program=$1
 data=$2
 
-work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORM_PLUGIN_PATH
-
-# The window manager sometimes ends by itself while it starts: start it until it stays up.
-for _ in 1 2 3; do
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    sleep 0.7
-    kill -0 "$wm_pid" 2>/dev/null && break
-    wm_pid=
-done
-[ -n "$wm_pid" ] || { cat "$work/openbox.log"; echo "0 passed, 1 failed"; exit 1; }
+source "$(dirname "$0")/xsession.sh"
+xsession_start
+xsession_window_manager openbox --sm-disable || { echo "0 passed, 1 failed"; exit 1; }
 
 cd "$work"
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
+xsession_own "$app_pid"
 
 window=$(xdotool search --sync --onlyvisible --limit 1 --name '^Torvek v1.0$')
 sleep 0.5

@@ -9,39 +9,15 @@ program=$1
 images=$2
 wm=$3
 
-work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORM_PLUGIN_PATH
-
-# A window manager can leave at once when it finds the display not ready: start it again then.
-for _ in 1 2 3; do
-    "$wm" >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
-    kill -0 "$wm_pid" 2>/dev/null && break
-done
-kill -0 "$wm_pid" 2>/dev/null || { echo "$wm did not stay up"; cat "$work/wm.log"; exit 1; }
+source "$(dirname "$0")/xsession.sh"
+xsession_start
+xsession_window_manager "$wm" || exit 1
 
 cd "$work"
 cp -r "$images" Images
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
+xsession_own "$app_pid"
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }

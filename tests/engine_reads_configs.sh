@@ -20,15 +20,7 @@ if [ -z "$engine" ] || [ ! -e "$modules/uix86_64.so" ] || ! command -v Xvfb >/de
     exit 77
 fi
 
-work=$(mktemp -d)
-xvfb_pid=
-engine_pid=
-cleanup() {
-    [ -n "$engine_pid" ] && kill "$engine_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xsession.sh"
 
 game=$work/base/torvek
 mkdir -p "$game" "$work/home"
@@ -66,11 +58,7 @@ bind ` "echo CONSOLE_BINDING_RAN"
 echo ==== ready
 EOF
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+xsession_start 1024x768x24
 log=$work/home/torvek/qconsole.log
 
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "$engine" +set com_basegame torvek \
@@ -78,6 +66,7 @@ LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "$engine" +set com_basegame torvek
     +set cl_renderer opengl1 +set net_enabled 0 +set in_nograb 1 +exec run.cfg \
     >"$work/engine.out" 2>&1 &
 engine_pid=$!
+xsession_own "$engine_pid"
 for _ in $(seq 300); do grep -q '^==== ready' "$log" 2>/dev/null && break; sleep 0.1; done
 
 # The console key opens the console whatever is bound to it, and what is typed there runs; Esc
