@@ -86,8 +86,11 @@ int maxChannelDifference(QRgb a, QRgb b)
                      std::abs(qBlue(a) - qBlue(b))});
 }
 
-// Qt writes no CMYK JPEG, so this one goes through libjpeg; Adobe's convention: 255 is no ink.
-QByteArray encodeCmyk(QSize size, const std::function<QRgb(int, int)> &colour)
+// Encodes with libjpeg itself, for the JPEGs Qt does not write: setUp adjusts the parameters after
+// the defaults, fillRow gives each scan line its samples.
+QByteArray encodeWithLibjpeg(QSize size, J_COLOR_SPACE space, int components,
+                             const std::function<void(jpeg_compress_struct &)> &setUp,
+                             const std::function<void(int, JSAMPLE *)> &fillRow)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors;
@@ -98,21 +101,14 @@ QByteArray encodeCmyk(QSize size, const std::function<QRgb(int, int)> &colour)
     jpeg_mem_dest(&cinfo, &out, &outSize);
     cinfo.image_width = JDIMENSION(size.width());
     cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
+    setUp(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(size_t(size.width()) * 4);
+    std::vector<JSAMPLE> row(size_t(size.width()) * size_t(components));
     while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < size.width(); ++x) {
-            const QRgb rgb = colour(x, int(cinfo.next_scanline));
-            // No black ink; the colour inks alone, stored inverted.
-            row[size_t(x) * 4 + 0] = JSAMPLE(qRed(rgb));
-            row[size_t(x) * 4 + 1] = JSAMPLE(qGreen(rgb));
-            row[size_t(x) * 4 + 2] = JSAMPLE(qBlue(rgb));
-            row[size_t(x) * 4 + 3] = 255;
-        }
+        fillRow(int(cinfo.next_scanline), row.data());
         JSAMPROW line = row.data();
         jpeg_write_scanlines(&cinfo, &line, 1);
     }
@@ -123,41 +119,41 @@ QByteArray encodeCmyk(QSize size, const std::function<QRgb(int, int)> &colour)
     return data;
 }
 
+// Qt writes no CMYK JPEG; Adobe's convention: 255 is no ink.
+QByteArray encodeCmyk(QSize size, const std::function<QRgb(int, int)> &colour)
+{
+    return encodeWithLibjpeg(
+        size, JCS_CMYK, 4, [](jpeg_compress_struct &cinfo) { jpeg_set_quality(&cinfo, 95, TRUE); },
+        [&](int y, JSAMPLE *row) {
+            for (int x = 0; x < size.width(); ++x, row += 4) {
+                const QRgb rgb = colour(x, y);
+                // No black ink; the colour inks alone, stored inverted.
+                row[0] = JSAMPLE(qRed(rgb));
+                row[1] = JSAMPLE(qGreen(rgb));
+                row[2] = JSAMPLE(qBlue(rgb));
+                row[3] = 255;
+            }
+        });
+}
+
 // Random pixels at best quality without subsampling: the most bytes, and the most decoding work,
 // per pixel.
 QByteArray encodeNoise(QSize size, bool progressive)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char *out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = JDIMENSION(size.width());
-    cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    for (int c = 0; c < 3; ++c)
-        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(size_t(size.width()) * 3);
     QRandomGenerator random(7);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (JSAMPLE &sample : row)
-            sample = JSAMPLE(random.bounded(256));
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&cinfo, &line, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(outSize));
-    std::free(out);
-    return data;
+    return encodeWithLibjpeg(
+        size, JCS_RGB, 3,
+        [&](jpeg_compress_struct &cinfo) {
+            jpeg_set_quality(&cinfo, 100, TRUE);
+            for (int c = 0; c < 3; ++c)
+                cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+            if (progressive)
+                jpeg_simple_progression(&cinfo);
+        },
+        [&](int, JSAMPLE *row) {
+            for (int i = 0; i < size.width() * 3; ++i)
+                row[i] = JSAMPLE(random.bounded(256));
+        });
 }
 
 constexpr qsizetype fileLimit = 16 * 1024 * 1024;
