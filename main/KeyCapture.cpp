@@ -239,10 +239,7 @@ void KeyCapture::take(const QString &name)
 
 void KeyCapture::stop()
 {
-    QLineEdit *field = field_;
-    field_ = nullptr;
-    field->setPlaceholderText(oldPrompt_);
-    field->setText(oldText_);
+    take(oldText_);
 }
 
 void KeyCapture::showMenu(QLineEdit *field, const QPoint &globalPos)
