@@ -6,14 +6,14 @@
 
 #include <stdexcept>
 
-FieldLabels::FieldLabels(QWidget *window) : QObject(window)
+FieldLabels::FieldLabels(QWidget *page) : QObject(page)
 {
-    for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+    for (QLineEdit *field : page->findChildren<QLineEdit *>()) {
         const QString name = field->objectName();
         if (!name.startsWith(u"ed") && !name.startsWith(u"se"))
             continue;
         const QString labelName = QStringLiteral("lb") + name.mid(2);
-        auto *label = window->findChild<QLabel *>(labelName);
+        auto *label = page->findChild<QLabel *>(labelName);
         if (!label)
             throw std::logic_error("Field " + name.toStdString() + " has no label "
                                    + labelName.toStdString());

@@ -1,8 +1,17 @@
 #include "main/TfmMain.h"
+#include "ui_AudioOptionsPage.h"
+#include "ui_GameOptionsPage.h"
+#include "ui_GamePlayPage.h"
+#include "ui_MousePage.h"
+#include "ui_MovePage.h"
+#include "ui_OptionsPage.h"
 #include "ui_TfmMain.h"
+#include "ui_VideoOptionsPage.h"
+#include "ui_WeaponsPage.h"
 
 #include "main/FieldLabels.h"
 #include "main/KeyCapture.h"
+#include "main/LazyPages.h"
 #include "main/WindowFields.h"
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
@@ -41,6 +50,11 @@ QIcon programIcon()
     return icon;
 }
 
+template <typename Form> void setUpPage(QWidget *page)
+{
+    Form().setupUi(page);
+}
+
 } // namespace
 
 TfmMain::TfmMain(QWidget *parent)
@@ -62,16 +76,27 @@ TfmMain::TfmMain(QWidget *parent)
         "QTabBar::tab:selected { background: palette(midlight); border-color: palette(shadow); }"
         "QTabBar::tab:hover:!selected { border-color: palette(dark); }"));
 
-    auto *lineBreaks = new LineBreakValidator(this);
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
-        edit->setValidator(lineBreaks);
-
-    fields_ = std::make_unique<WindowFields>(this);
-    new FieldLabels(this);
+    lineBreaks_ = new LineBreakValidator(this);
     keyCapture_ = new KeyCapture(this);
-    for (QWidget *page : {ui->tsWeapons, ui->tsMove, ui->tsGamePlay}) {
-        for (QLineEdit *field : page->findChildren<QLineEdit *>())
-            keyCapture_->install(field);
+    setUpFields(ui->tsMain);
+    // The other pages are filled when first shown: start-up builds only what the player sees.
+    pages_ = new LazyPages(this);
+    const std::pair<QWidget *, void (*)(QWidget *)> pageForms[] = {
+        {ui->tsWeapons, setUpPage<Ui::WeaponsPage>},
+        {ui->tsMove, setUpPage<Ui::MovePage>},
+        {ui->tsGamePlay, setUpPage<Ui::GamePlayPage>},
+        {ui->tsOptions, setUpPage<Ui::OptionsPage>},
+        {ui->tsMouse, setUpPage<Ui::MousePage>},
+        {ui->tsGameOptions, setUpPage<Ui::GameOptionsPage>},
+        {ui->tsVideoOptions, setUpPage<Ui::VideoOptionsPage>},
+        {ui->tsAudioOptions, setUpPage<Ui::AudioOptionsPage>},
+    };
+    for (const auto &[page, setUp] : pageForms) {
+        // Filling runs from the page's show event, where nothing may unwind.
+        pages_->add(page, guarded([this, setUp = setUp](QWidget *filled) {
+                        setUp(filled);
+                        setUpFields(filled);
+                    }));
     }
 
     connect(ui->pcMain, &QTabWidget::currentChanged, this, guarded([this](int index) {
@@ -84,13 +109,38 @@ TfmMain::TfmMain(QWidget *parent)
                     tsExitShow();
             }));
     connect(ui->btSave, &QPushButton::clicked, this, guarded([this] { btSaveClick(); }));
-    connect(ui->btScreenShot, &QPushButton::clicked, this,
-            guarded([this] { btScreenShotClick(); }));
 
     FormCreate();
 }
 
 TfmMain::~TfmMain() = default;
+
+void TfmMain::setUpFields(QWidget *page)
+{
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+        edit->setValidator(lineBreaks_);
+    new FieldLabels(page);
+    if (page == ui->tsWeapons || page == ui->tsMove || page == ui->tsGamePlay) {
+        for (QLineEdit *field : page->findChildren<QLineEdit *>())
+            keyCapture_->install(field);
+    }
+    if (auto *screenShot = page->findChild<QPushButton *>(QStringLiteral("btScreenShot")))
+        connect(screenShot, &QPushButton::clicked, this, guarded([this] { btScreenShotClick(); }));
+}
+
+void TfmMain::fillPages()
+{
+    pages_->fillAll();
+}
+
+const WindowFields &TfmMain::fields()
+{
+    if (!fields_) {
+        fillPages();
+        fields_ = std::make_unique<WindowFields>(this);
+    }
+    return *fields_;
+}
 
 void TfmMain::FormCreate()
 {
@@ -142,12 +192,12 @@ void TfmMain::btSaveClick()
                              QStringLiteral("Вы не указали имя конфига!"));
         return;
     }
-    saveConfigFiles(CfgName, *fields_);
+    saveConfigFiles(CfgName, fields());
 }
 
 void TfmMain::btScreenShotClick()
 {
-    const int preset = Presets::selectedVideo(*fields_);
+    const int preset = Presets::selectedVideo(fields());
     if (preset >= 0)
         ShowScreenShot(quint8(preset + 1));
 }

@@ -9,6 +9,8 @@ namespace Ui {
 class TfmMain;
 }
 class KeyCapture;
+class LazyPages;
+class LineBreakValidator;
 class WindowFields;
 
 // The main window: ten pages of fields, the save command and the screenshot preview. The fields
@@ -28,16 +30,22 @@ public:
     void btScreenShotClick();
 
     KeyCapture &keyCapture() const { return *keyCapture_; }
+    // Fills every page not yet shown, as a save does before reading the fields.
+    void fillPages();
 
 protected:
     bool event(QEvent *event) override;
 
 private:
     void ShowScreenShot(quint8 preset);
+    void setUpFields(QWidget *page);
+    const WindowFields &fields();
 
     std::unique_ptr<Ui::TfmMain> ui;
     std::unique_ptr<WindowFields> fields_;
+    LineBreakValidator *lineBreaks_;
     KeyCapture *keyCapture_;
+    LazyPages *pages_;
     QString CfgName; // the config name as the save last used it
     bool activated_ = false;
 };

@@ -21,13 +21,20 @@ public:
     TfmMain *window = nullptr;
     TfmScreen *screen = nullptr;
 
-    void setUp()
+    // Start-up fills only the first page, the others when first shown. Unless a test asks for the
+    // window as start-up leaves it, every page is filled at once, as if the player had looked at
+    // each, so that every control is there to be found.
+    enum class Pages { AllFilled, AsAtStartUp };
+
+    void setUp(Pages pages = Pages::AllFilled)
     {
         home_ = QDir::currentPath();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         QVERIFY(QDir::setCurrent(folder_->path()));
         window = new TfmMain;
+        if (pages == Pages::AllFilled)
+            window->fillPages();
         fmMain = window;
         screen = new TfmScreen(window);
         fmScreen = screen;
@@ -44,6 +51,13 @@ public:
         fmScreen = nullptr;
         QDir::setCurrent(home_);
         folder_.reset();
+    }
+
+    // For a test that wants the window as start-up leaves it.
+    void restartAsAtStartUp()
+    {
+        tearDown();
+        setUp(Pages::AsAtStartUp);
     }
 
     // Shows the window and waits until it is active, as the player first sees it.

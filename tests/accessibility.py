@@ -1,7 +1,9 @@
 """Checks the program's accessible tree: every text and number field is named by its label's
 caption, number fields are spin boxes with their limits, arrow buttons and pictures are named and
-the main window is a window."""
+the main window is a window. Each page is opened first through its tab's action, as a screen
+reader user would, since a page's controls are made when it is first shown."""
 import sys
+import time
 
 import pyatspi
 
@@ -18,6 +20,15 @@ def walk(node):
         if child is not None:
             yield from walk(child)
 
+
+tabs = [n for n in walk(app) if n.getRoleName() == "page tab"]
+if len(tabs) != 10:
+    print("0 passed, 1 failed: %d page tabs" % len(tabs))
+    sys.exit(1)
+# The last page ends the program; the first is shown again at the end.
+for tab in tabs[1:-1] + tabs[:1]:
+    tab.queryAction().doAction(0)
+    time.sleep(0.2)
 
 nodes = list(walk(app))
 failures = []

@@ -73,6 +73,8 @@ private slots:
         QFETCH(int, page);
         QFETCH(QStringList, order);
 
+        restartAsAtStartUp();
+        QVERIFY(show());
         pages()->setCurrentIndex(page);
         child(order.first())->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < order.size(); ++i) {
@@ -164,37 +166,36 @@ private slots:
         QTest::addColumn<bool>("byClick");
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("fromField");
+        QTest::addColumn<int>("to");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("click, main to weapons") << true << 0 << "edCfgName"
-                                                << "edG"
+        QTest::newRow("click, main to weapons") << true << 0 << "edCfgName" << 1 << "edG"
                                                 << "c";
-        QTest::newRow("click, weapons to player") << true << 1 << "edMG"
-                                                  << "edNick"
+        QTest::newRow("click, weapons to player") << true << 1 << "edMG" << 4 << "edNick"
                                                   << "^7Lu^4nm^7ar";
-        QTest::newRow("ctrl+tab, weapons to movement") << false << 1 << "edG"
-                                                       << "edForward"
+        QTest::newRow("ctrl+tab, weapons to movement") << false << 1 << "edG" << 2 << "edForward"
                                                        << "e";
-        QTest::newRow("ctrl+tab, movement to gameplay") << false << 2 << "edCrouch"
-                                                        << "edScore"
-                                                        << "TAB";
+        QTest::newRow("ctrl+tab, movement to gameplay")
+            << false << 2 << "edCrouch" << 3 << "edScore"
+            << "TAB";
     }
-    // A page change hands the focus over as Tab does: typing replaces the field's text.
+    // A page change hands the focus over as Tab does: typing replaces the field's text. The pages
+    // are as start-up leaves them, so each page is made as it is first shown.
     void pageChangeSelectsTheText()
     {
         QFETCH(bool, byClick);
         QFETCH(int, from);
         QFETCH(QString, fromField);
+        QFETCH(int, to);
         QFETCH(QString, field);
         QFETCH(QString, text);
 
+        restartAsAtStartUp();
+        QVERIFY(show());
         pages()->setCurrentIndex(from);
         auto *start = child<QLineEdit>(fromField);
         start->setFocus(Qt::MouseFocusReason);
         start->deselect();
-        auto *target = child<QLineEdit>(field);
-        const int to = pages()->indexOf(target->parentWidget());
-        QVERIFY(to >= 0);
         if (byClick) {
             QTabBar *tabs = pages()->tabBar();
             QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(to).center());
@@ -202,8 +203,11 @@ private slots:
             QTest::keyClick(start, Qt::Key_Tab, Qt::ControlModifier);
         }
         QCOMPARE(pages()->currentIndex(), to);
+        auto *target = child<QLineEdit>(field);
         QCOMPARE(QApplication::focusWidget(), target);
+        QVERIFY(target->isVisible());
         QCOMPARE(target->selectedText(), text);
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lb") + field.mid(2)});
         QTest::keyClick(target, Qt::Key_K);
         QCOMPARE(target->text(), QStringLiteral("k"));
     }

@@ -56,6 +56,7 @@ private slots:
 
     void startUp()
     {
+        restartAsAtStartUp();
         showWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("Torvek v1.0"));
         QCOMPARE(window->pos(), QPoint(1, 1));
@@ -73,6 +74,10 @@ private slots:
         QCOMPARE(pages()->tabBar()->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(child<QWidget>("tsWeapons")->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!screen->isVisible());
+        // Only the page on screen has been made.
+        for (int page = 1; page < pages()->count(); ++page)
+            QVERIFY2(pages()->widget(page)->children().isEmpty(),
+                     qPrintable(pages()->tabText(page)));
     }
 
     // The window manager learns that the border cannot be dragged to another size (it may grow
@@ -162,6 +167,7 @@ private slots:
         QFETCH(bool, ends);
         QFETCH(int, to);
 
+        restartAsAtStartUp();
         showWindow();
         pages()->setCurrentIndex(from);
         QWidget *focus = QApplication::focusWidget();
@@ -210,8 +216,10 @@ private slots:
         QCOMPARE(ErrorBox::withFullStop(message), shown);
     }
 
+    // Straight after start-up, with none of the other pages ever shown.
     void saveWithDefaults()
     {
+        restartAsAtStartUp();
         showWindow();
         const auto boxes = pressSave({QMessageBox::Yes, QMessageBox::Yes});
         QCOMPARE(boxes.size(), 2);

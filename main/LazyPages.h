@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+// Fills a page from its own window definition the first time it is shown, or when every field is
+// wanted at once (a save), so that start-up builds only the page the player sees first. A page
+// filled while it is on screen has its new controls shown at once, before the page change hands
+// the focus over to them.
+class LazyPages : public QObject
+{
+public:
+    using Fill = std::function<void(QWidget *page)>;
+
+    explicit LazyPages(QObject *parent = nullptr);
+
+    void add(QWidget *page, Fill fill);
+    void fillAll();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fill(QWidget *page);
+
+    QHash<QWidget *, Fill> pending_;
+};
