@@ -3,33 +3,38 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 LazyPages::LazyPages(QObject *parent) : QObject(parent) {}
 
 void LazyPages::add(QWidget *page, Fill fill)
 {
-    pending_.insert(page, std::move(fill));
+    pending_.emplace_back(page, std::move(fill));
     page->installEventFilter(this);
 }
 
 void LazyPages::fillAll()
 {
-    while (!pending_.isEmpty())
-        fill(pending_.begin().key());
+    while (!pending_.empty())
+        fill(pending_.front().first);
 }
 
 bool LazyPages::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show) {
-        auto *page = static_cast<QWidget *>(watched);
-        if (pending_.contains(page))
-            fill(page);
-    }
+    // Only pages still to be filled are watched.
+    if (event->type() == QEvent::Show)
+        fill(static_cast<QWidget *>(watched));
     return false;
 }
 
 void LazyPages::fill(QWidget *page)
 {
-    const Fill fill = pending_.take(page);
+    const auto found = std::find_if(pending_.begin(), pending_.end(),
+                                    [page](const auto &pending) { return pending.first == page; });
+    if (found == pending_.end())
+        return;
+    const Fill fill = std::move(found->second);
+    pending_.erase(found);
     page->removeEventFilter(this);
     fill(page);
     // Controls made inside a page that is already shown stay hidden until shown themselves.

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -27,5 +28,6 @@ protected:
 private:
     void fill(QWidget *page);
 
-    QHash<QWidget *, Fill> pending_;
+    // In the order added, which is the order fillAll() fills them in.
+    std::vector<std::pair<QWidget *, Fill>> pending_;
 };

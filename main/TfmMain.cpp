@@ -81,14 +81,20 @@ TfmMain::TfmMain(QWidget *parent)
     setUpFields(ui->tsMain);
     // The other pages are filled when first shown: start-up builds only what the player sees.
     pages_ = new LazyPages(this);
-    const std::pair<QWidget *, void (*)(QWidget *)> pageForms[] = {
+    const std::pair<QWidget *, LazyPages::Fill> pageForms[] = {
         {ui->tsWeapons, setUpPage<Ui::WeaponsPage>},
         {ui->tsMove, setUpPage<Ui::MovePage>},
         {ui->tsGamePlay, setUpPage<Ui::GamePlayPage>},
         {ui->tsOptions, setUpPage<Ui::OptionsPage>},
         {ui->tsMouse, setUpPage<Ui::MousePage>},
         {ui->tsGameOptions, setUpPage<Ui::GameOptionsPage>},
-        {ui->tsVideoOptions, setUpPage<Ui::VideoOptionsPage>},
+        {ui->tsVideoOptions,
+         [this](QWidget *page) {
+             Ui::VideoOptionsPage form;
+             form.setupUi(page);
+             connect(form.btScreenShot, &QPushButton::clicked, this,
+                     guarded([this] { btScreenShotClick(); }));
+         }},
         {ui->tsAudioOptions, setUpPage<Ui::AudioOptionsPage>},
     };
     for (const auto &[page, setUp] : pageForms) {
@@ -124,8 +130,6 @@ void TfmMain::setUpFields(QWidget *page)
         for (QLineEdit *field : page->findChildren<QLineEdit *>())
             keyCapture_->install(field);
     }
-    if (auto *screenShot = page->findChild<QPushButton *>(QStringLiteral("btScreenShot")))
-        connect(screenShot, &QPushButton::clicked, this, guarded([this] { btScreenShotClick(); }));
 }
 
 void TfmMain::fillPages()
