@@ -123,11 +123,11 @@ TfmMain::~TfmMain() = default;
 
 void TfmMain::setUpFields(QWidget *page)
 {
-    for (QLineEdit *edit : page->findChildren<QLineEdit *>())
-        edit->setValidator(lineBreaks_);
     new FieldLabels(page);
-    if (page == ui->tsWeapons || page == ui->tsMove || page == ui->tsGamePlay) {
-        for (QLineEdit *field : page->findChildren<QLineEdit *>())
+    const bool bindings = page == ui->tsWeapons || page == ui->tsMove || page == ui->tsGamePlay;
+    for (QLineEdit *field : page->findChildren<QLineEdit *>()) {
+        field->setValidator(lineBreaks_);
+        if (bindings)
             keyCapture_->install(field);
     }
 }
