@@ -32,6 +32,8 @@ main() {
     "$root/scripts/deps.sh" test
 
     export QT_QPA_PLATFORM=offscreen
+    # The window tests look windows up by their Russian titles, which needs a UTF-8 locale.
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8
     local status=0
 
     echo "== fuzz target of the JPEG picture, a short run"

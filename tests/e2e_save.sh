@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the built program on a virtual X server as a player would: types a config name, saves,
-# answers both boxes with the keyboard, leaves through the exit page and checks the files.
+# answers both boxes with the keyboard once each has come up, leaves through the exit page and checks the files.
 set -euo pipefail
 program=$1
 data=$2
@@ -13,22 +13,22 @@ cd "$work"
 app_pid=$!
 xsession_own "$app_pid"
 
-window=$(xdotool search --sync --limit 1 --name '^Torvek v1.0$')
-sleep 0.5
+window=$(xsession_window '^Torvek v1.0$' app.log)
 # There is no window manager to hand out the keyboard focus.
 xdotool mousemove --sync 400 300
 xdotool windowfocus --sync "$window"
 
-step() { xdotool "$@"; sleep 0.3; }
-step key --window "$window" ctrl+a
-step type --delay 50 'e2e'
-step key Tab                 # to the save button
-step key space               # press it
-step key Return              # notice box: Yes is the default
-step key Return              # question box: Yes
+xdotool key --window "$window" ctrl+a
+xdotool type --delay 50 'e2e'
+xdotool key Tab                                     # to the save button
+xdotool key space                                   # press it
+xsession_window '^Об авторе$' app.log >/dev/null
+xdotool key Return                                  # notice box: Yes is the default
+xsession_window '^Вопрос$' app.log >/dev/null
+xdotool key Return                                  # question box: Yes
 
 for _ in $(seq 50); do [ -s e2e1.cfg ] && break; sleep 0.1; done
-step key ctrl+shift+Tab      # from the main page the previous page is the exit page
+xdotool key ctrl+shift+Tab   # from the main page the previous page is the exit page
 
 status=0
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done

@@ -23,7 +23,6 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-wait_for() { for _ in $(seq 100); do w=$(visible "$1"); [ -n "$w" ] && { echo "$w"; return; }; sleep 0.1; done; }
 
 # Client area (x y width height) and frame extents (left right top bottom) of a window.
 client() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
@@ -37,8 +36,7 @@ drag() {
     xdotool mouseup 1; sleep 0.5
 }
 
-window=$(wait_for '^Torvek v1.0$')
-[ -n "$window" ] || { echo "no main window"; cat app.log; exit 1; }
+window=$(xsession_window '^Torvek v1.0$' app.log)
 sleep 1
 read -r x y w h <<<"$(client "$window")"
 read -r el er et eb <<<"$(extents "$window")"
@@ -69,48 +67,39 @@ xdotool mousemove --sync $((x + 400)) $((y + 300)); xdotool windowactivate --syn
 sleep 0.3
 xdotool key --clearmodifiers Tab; sleep 0.3     # from the config name to the save button
 xdotool key space; sleep 0.5
-notice=$(wait_for '^Об авторе$')
-[ -n "$notice" ] || fail "no notice box"
+xsession_window '^Об авторе$' app.log >/dev/null
 xdotool key Return
-question=$(wait_for '^Вопрос$')
-if [ -z "$question" ]; then
-    fail "no question box"
-else
-    xdotool windowactivate --sync "$question" 2>/dev/null || true
-    xdotool key Escape; sleep 0.5
-    [ -n "$(visible '^Вопрос$')" ] || fail "Esc closed the question box"
-    wmctrl -i -c "$question"; sleep 0.5
-    [ -n "$(visible '^Вопрос$')" ] || fail "the close command closed the question box"
-    [ -e lunmar.cfg ] && fail "the save went on before an answer"
-    xdotool windowactivate --sync "$question" 2>/dev/null || true
-    xdotool key Return
-    for _ in $(seq 50); do [ -s lunmar1.cfg ] && break; sleep 0.1; done
-    [ -s lunmar1.cfg ] || fail "Yes did not save"
-fi
+question=$(xsession_window '^Вопрос$' app.log)
+xdotool windowactivate --sync "$question" 2>/dev/null || true
+xdotool key Escape; sleep 0.5
+[ -n "$(visible '^Вопрос$')" ] || fail "Esc closed the question box"
+wmctrl -i -c "$question"; sleep 0.5
+[ -n "$(visible '^Вопрос$')" ] || fail "the close command closed the question box"
+[ -e lunmar.cfg ] && fail "the save went on before an answer"
+xdotool windowactivate --sync "$question" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 50); do [ -s lunmar1.cfg ] && break; sleep 0.1; done
+[ -s lunmar1.cfg ] || fail "Yes did not save"
 
 # The preview: the video page's screenshot button, then the frame's first place on the screen.
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 for _ in 1 2 3 4 5 6 7; do xdotool key ctrl+Tab; sleep 0.2; done
 xdotool mousemove --sync $((x + 430)) $((y + 540)) click 1
-preview=$(wait_for '^Скрин-Шот$')
-if [ -z "$preview" ]; then
-    fail "no preview"; cat app.log
-else
-    sleep 1
-    read -r px py pw ph <<<"$(client "$preview")"
-    read -r pl pr pt pb <<<"$(extents "$preview")"
-    outer_w=$((pw + pl + pr)); outer_h=$((ph + pt + pb))
-    want="$(((1280 - outer_w) / 2)) $(((1024 - outer_h) / 2))"
-    got="$((px - pl)) $((py - pt))"
-    [ "$got" = "$want" ] || fail "preview frame at $got, centred would be $want"
-    actions=$(xprop -id "$preview" _NET_WM_ALLOWED_ACTIONS)
-    case "$actions" in *MAXIMIZE*) fail "the preview offers to maximise: $actions" ;; esac
-    # openbox keeps the minimise button whatever a window asks for.
-    case "$wm:$actions" in openbox:*) ;; *MINIMIZE*) fail "the preview offers to minimise: $actions" ;; esac
-fi
+preview=$(xsession_window '^Скрин-Шот$' app.log)
+sleep 1
+read -r px py pw ph <<<"$(client "$preview")"
+read -r pl pr pt pb <<<"$(extents "$preview")"
+outer_w=$((pw + pl + pr)); outer_h=$((ph + pt + pb))
+want="$(((1280 - outer_w) / 2)) $(((1024 - outer_h) / 2))"
+got="$((px - pl)) $((py - pt))"
+[ "$got" = "$want" ] || fail "preview frame at $got, centred would be $want"
+actions=$(xprop -id "$preview" _NET_WM_ALLOWED_ACTIONS)
+case "$actions" in *MAXIMIZE*) fail "the preview offers to maximise: $actions" ;; esac
+# openbox keeps the minimise button whatever a window asks for.
+case "$wm:$actions" in openbox:*) ;; *MINIMIZE*) fail "the preview offers to minimise: $actions" ;; esac
 
 # A hint shows again when the pointer leaves the window while it is up and comes straight back.
-[ -n "$preview" ] && { wmctrl -i -c "$preview"; sleep 0.5; }
+wmctrl -i -c "$preview"; sleep 0.5
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 for _ in 1 2 3; do xdotool key ctrl+shift+Tab; sleep 0.2; done   # to the player page
 hints() { xdotool search --onlyvisible --class . 2>/dev/null | wc -l; }

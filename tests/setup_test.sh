@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The test script's own set-up: in a build folder first configured without tests, as
 # scripts/run.sh leaves build/, a test run must fail, and once the script has configured the
-# folder, ctest must find tests there.
+# folder, ctest must find tests there. A window test passes with no environment at all: the test
+# scripts set the locale and display they need themselves.
+#   setup_test.sh SOURCE_FOLDER PROGRAM
 set -euo pipefail
 root=$1
+program=$2
 # shellcheck source=../scripts/test.sh
 source "$root/scripts/test.sh"
 
@@ -24,3 +27,10 @@ if [ "${count:-0}" -eq 0 ]; then
     exit 1
 fi
 echo "$count tests after configuring"
+
+if ! env -i PATH="$PATH" "$root/tests/e2e_save.sh" "$program" "$root/tests/data" >"$work/bare.log" 2>&1; then
+    echo "a window test failed without an environment:" >&2
+    cat "$work/bare.log" >&2
+    exit 1
+fi
+echo "a window test passes without an environment"

@@ -3,6 +3,12 @@
 #   xsession_start [SCREEN]            starts Xvfb (1280x1024x24 unless told) and exports DISPLAY
 #   xsession_window_manager NAME ARGS  starts a window manager and makes sure it stays up
 #   xsession_own PID                   a process to end with the test
+#   xsession_window TITLE [LOG]        waits for a visible window whose title matches TITLE and
+#                                      prints its id; where none comes, ends the test as failed
+#                                      with the windows it saw and LOG
+# Window titles are Russian: xdotool matches them only under a UTF-8 locale, whatever the caller
+# had.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 xsession_pids=()
@@ -48,4 +54,22 @@ xsession_window_manager() {
     echo "$name did not stay up" >&2
     cat "$work/$name.log" >&2
     return 1
+}
+
+xsession_window() {
+    local title=$1 log=${2:-} id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    {
+        echo "FAIL: no window titled $title; the visible windows:"
+        for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            echo "  $id $(xdotool getwindowname "$id" 2>/dev/null)"
+        done
+        [ -n "$log" ] && [ -s "$log" ] && { echo "program output:"; cat "$log"; }
+        echo "0 passed, 1 failed"
+    } >&2
+    exit 1
 }
