@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QTimer>
+#include "ModalWatch.h"
 
-// Answers the message boxes a handler opens, one after another, and records what each showed.
-class BoxAnswerer : public QObject
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+// Answers the message boxes a handler opens, one after another as each comes up, and records
+// what each showed.
+class BoxAnswerer
 {
 public:
     struct Box {
@@ -19,21 +19,21 @@ public:
         QMessageBox::StandardButton defaultButton;
     };
 
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers))
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers)
+        : answers_(std::move(answers)), watch_([this](QWidget *modal) { return answer(modal); })
     {
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start(10);
     }
 
     QList<Box> boxes;
+    // A box was left unanswered until the deadline.
+    bool timedOut() const { return watch_.timedOut(); }
 
 private:
-    void poll()
+    bool answer(QWidget *modal)
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == last_ || !box->isVisible())
-            return;
-        last_ = box;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return false;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         if (box->defaultButton())
             defaultButton = box->standardButton(box->defaultButton());
@@ -45,9 +45,9 @@ private:
             button->click();
         else
             box->reject();
+        return false;
     }
 
     QList<QMessageBox::StandardButton> answers_;
-    QPointer<QMessageBox> last_;
-    QTimer timer_;
+    ModalWatch watch_;
 };

@@ -1,11 +1,12 @@
-#include "BoxAnswerer.h"
 #include "MainWindowFixture.h"
+#include "ModalWatch.h"
 #include "TestMain.h"
 
 #include "platform/SpinEdit.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -126,12 +127,13 @@ private slots:
         pages()->setCurrentIndex(4);
         child(QStringLiteral("edNick"))->setFocus(Qt::MouseFocusReason);
         QStringList whileUp;
-        QTimer::singleShot(0, this, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
+        ModalWatch watch([&](QWidget *modal) {
             whileUp = boldLabels();
-            QApplication::activeModalWidget()->close();
+            modal->close();
+            return true;
         });
         QMessageBox::information(window, QStringLiteral("x"), QStringLiteral("y"));
+        QVERIFY(!watch.timedOut());
         QCOMPARE(whileUp, QStringList{QStringLiteral("lbNick")});
         QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbNick")});
     }

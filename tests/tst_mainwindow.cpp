@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +46,8 @@ class TestMainWindow : public QObject, private MainWindowFixture
     {
         BoxAnswerer answerer(std::move(answers));
         child<QPushButton>("btSave")->click();
+        if (answerer.timedOut())
+            QTest::qFail("a box was left up", __FILE__, __LINE__);
         return answerer.boxes;
     }
 
@@ -106,13 +107,10 @@ private slots:
         QStringList buttonTexts;
         int stillUp = 0;
         bool closeButton = false;
-        QPointer<QMessageBox> last;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box == last || !box->isVisible())
-                return;
-            last = box;
+        ModalWatch watch([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return false;
             buttonTexts << box->button(QMessageBox::Yes)->text()
                         << box->button(QMessageBox::No)->text();
             closeButton = closeButton || box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
@@ -121,9 +119,10 @@ private slots:
             if (box->isVisible())
                 ++stillUp;
             box->button(QMessageBox::Yes)->click();
+            return false;
         });
-        poll.start(10);
         child<QPushButton>("btSave")->click();
+        QVERIFY(!watch.timedOut());
         QCOMPARE(stillUp, 2);
         QVERIFY(!closeButton);
         QCOMPARE(buttonTexts, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет"),
@@ -337,9 +336,7 @@ private slots:
         auto press = [&](bool &opened) {
             opened = false;
             QString error;
-            QTimer::singleShot(0, this, [&] {
-                QTRY_VERIFY(QApplication::activeModalWidget());
-                QWidget *modal = QApplication::activeModalWidget();
+            ModalWatch watch([&](QWidget *modal) {
                 if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                     error = box->text();
                     box->button(QMessageBox::Ok)->click();
@@ -347,8 +344,11 @@ private slots:
                     opened = modal == screen;
                     modal->close();
                 }
+                return true;
             });
             button->click();
+            if (watch.timedOut())
+                error = QStringLiteral("a window was left up");
             return error;
         };
 

@@ -3,6 +3,8 @@
 #include "platform/ImageView.h"
 #include "platform/JpegPicture.h"
 
+#include "ModalWatch.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,11 +12,9 @@
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -42,24 +42,6 @@ bool near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) <= 6 && std::abs(qGreen(a) - qGreen(b)) <= 6
            && std::abs(qBlue(a) - qBlue(b)) <= 6;
-}
-
-// Runs step, repeatedly from the event loop, while a modal window is up; step returns true when
-// it is done. A deadline closes every modal window so a failure cannot hang the run.
-void whileModal(std::function<bool()> step)
-{
-    auto *timer = new QTimer(qApp);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, step = std::move(step)] {
-        if (++*ticks > 250 || step()) {
-            timer->deleteLater();
-            if (*ticks > 250) {
-                while (QWidget *modal = QApplication::activeModalWidget())
-                    modal->close();
-            }
-        }
-    });
-    timer->start(20);
 }
 
 // Creates a file system entry at the path; false when it cannot.
@@ -141,9 +123,11 @@ void TestScreen::firstShowingCentresThenKeepsPlace()
 {
     QPoint firstPlace;
     QRect frame;
-    whileModal([&] {
-        if (!screen_->isVisible())
+    ModalWatch watch([&](QWidget *) {
+        // A player moves the window once it has come up: active, and painted in place.
+        if (!QTest::qWaitForWindowActive(screen_))
             return false;
+        screen_->repaint();
         firstPlace = screen_->pos();
         frame = screen_->frameGeometry();
         screen_->move(37, 21);
@@ -151,6 +135,7 @@ void TestScreen::firstShowingCentresThenKeepsPlace()
         return true;
     });
     screen_->showModally();
+    QVERIFY(!watch.timedOut());
 
     const QRect area = screen_->screen()->geometry();
     QCOMPARE(frame.topLeft(), firstPlace);
@@ -158,23 +143,20 @@ void TestScreen::firstShowingCentresThenKeepsPlace()
                                 std::max(0, (area.height() - frame.height()) / 2)));
 
     QPoint secondPlace;
-    whileModal([&] {
-        if (!screen_->isVisible())
-            return false;
+    ModalWatch again([&](QWidget *) {
         secondPlace = screen_->pos();
         screen_->close();
         return true;
     });
     screen_->showModally();
+    QVERIFY(!again.timedOut());
     QCOMPARE(secondPlace, QPoint(37, 21));
 }
 
 void TestScreen::escapeDoesNotClose()
 {
     bool stillOpen = false;
-    whileModal([&] {
-        if (!screen_->isVisible())
-            return false;
+    ModalWatch watch([&](QWidget *) {
         QTest::keyClick(screen_, Qt::Key_Escape);
         QTest::keyClick(screen_->imScreen(), Qt::Key_Escape);
         stillOpen = screen_->isVisible();
@@ -182,6 +164,7 @@ void TestScreen::escapeDoesNotClose()
         return true;
     });
     screen_->showModally();
+    QVERIFY(!watch.timedOut());
     QVERIFY(stillOpen);
     QVERIFY(!screen_->isVisible());
 }
@@ -253,14 +236,13 @@ void TestScreen::previewSetsHintAndShows()
     const QString path = writeJpeg(dir_, QStringLiteral("2.jpg"), {640, 480});
     const QString hint = QStringLiteral("Графика похуже, производительность повыше");
     QString hintWhileShown;
-    whileModal([&] {
-        if (!screen_->isVisible())
-            return false;
+    ModalWatch watch([&](QWidget *) {
         hintWhileShown = screen_->imScreen()->toolTip();
         screen_->close();
         return true;
     });
     screen_->preview(path, hint);
+    QVERIFY(!watch.timedOut());
     QCOMPARE(hintWhileShown, hint);
     QCOMPARE(screen_->imScreen()->source(), path);
 }
@@ -357,25 +339,29 @@ void TestScreen::emptyFileReportsOnceAndStaysOpen()
 
     QStringList boxes;
     bool openAfterBox = false;
-    int quietTicks = 0;
-    whileModal([&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            boxes << box->text();
-            box->accept();
+    ModalWatch watch([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
             return false;
+        boxes << box->text();
+        box->accept();
+        if (boxes.size() == 1) {
+            // Once the box is answered, a repaint must bring no second report; a box it opened
+            // would be answered and counted by this watch before repaint() returns.
+            QMetaObject::invokeMethod(
+                screen_,
+                [&] {
+                    openAfterBox = screen_->isVisible();
+                    screen_->imScreen()->repaint();
+                    QCoreApplication::sendPostedEvents();
+                    screen_->close();
+                },
+                Qt::QueuedConnection);
         }
-        if (modal != screen_ || boxes.isEmpty())
-            return false;
-        // The box is answered: repaint and give a second report time to show up.
-        openAfterBox = screen_->isVisible();
-        screen_->imScreen()->repaint();
-        if (++quietTicks < 5)
-            return false;
-        screen_->close();
-        return true;
+        return false;
     });
     screen_->preview(empty, QStringLiteral("hint"));
+    QVERIFY(!watch.timedOut());
 
     QCOMPARE(boxes, QStringList{QStringLiteral("JPEG error #41.")});
     QVERIFY(openAfterBox);
