@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +164,30 @@ long peakResidentKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Runs the calling test function, with its current data row, again in a process of its own, so
+// that a memory budget counts that test's peak alone, whatever ran before it. True in that
+// process, where the test goes on; false here, once that process has passed or failed it.
+bool aloneInAProcess()
+{
+    const QString alone = QStringLiteral("TORVEK_TEST_ALONE");
+    if (qEnvironmentVariableIsSet(alone.toLatin1().constData()))
+        return true;
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        function += u':' + QString::fromUtf8(tag);
+    QProcess test;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(alone, QStringLiteral("1"));
+    test.setProcessEnvironment(environment);
+    test.setProcessChannelMode(QProcess::MergedChannels);
+    test.start(QCoreApplication::applicationFilePath(), {function});
+    const bool finished = test.waitForFinished(120000);
+    const QByteArray output = test.readAll();
+    if (!finished || test.exitStatus() != QProcess::NormalExit || test.exitCode() != 0)
+        QTest::qFail(output.constData(), __FILE__, __LINE__);
+    return false;
 }
 
 } // namespace
@@ -452,6 +477,8 @@ void TestJpegPicture::hugeDimensionsStayBounded_data()
 void TestJpegPicture::hugeDimensionsStayBounded()
 {
     QFETCH(int, kind);
+    if (!aloneInAProcess())
+        return;
 
     auto picture =
         JpegPicture::fromData(withDimensions(encode({64, 64}, Kind(kind)), 65500, 65500));
@@ -502,6 +529,8 @@ void TestJpegPicture::fileSizeLimit()
 // decoder holds the whole picture's coefficients as well as the file.
 void TestJpegPicture::largestFileStaysWithinBudget()
 {
+    if (!aloneInAProcess())
+        return;
     const QByteArray data = encodeNoise({2300, 2300}, true);
     QVERIFY2(data.size() > fileLimit * 9 / 10 && data.size() <= fileLimit,
              qPrintable(QString::number(data.size())));
