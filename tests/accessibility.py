@@ -7,7 +7,20 @@ import time
 
 import pyatspi
 
-app = next((a for a in pyatspi.Registry.getDesktop(0) if a and a.name.lower().startswith("torvek")), None)
+
+
+def wait_for(found, seconds=10):
+    """What found() gives once it gives something, polled until the deadline; None after it."""
+    deadline = time.monotonic() + seconds
+    while True:
+        result = found()
+        if result or time.monotonic() > deadline:
+            return result
+        time.sleep(0.05)
+
+
+app = wait_for(lambda: next((a for a in pyatspi.Registry.getDesktop(0)
+                             if a and a.name.lower().startswith("torvek")), None))
 if app is None:
     print("0 passed, 1 failed: the program is not on the accessibility bus")
     sys.exit(1)
@@ -26,9 +39,21 @@ if len(tabs) != 10:
     print("0 passed, 1 failed: %d page tabs" % len(tabs))
     sys.exit(1)
 # The last page ends the program; the first is shown again at the end.
-for tab in tabs[1:-1] + tabs[:1]:
+def field_count():
+    return sum(1 for n in walk(app) if n.getRoleName() in ("text", "spin button", "radio button", "check box"))
+
+
+for tab in tabs[1:-1]:
+    before = field_count()
     tab.queryAction().doAction(0)
-    time.sleep(0.2)
+    if not wait_for(lambda: field_count() > before):
+        print("0 passed, 1 failed: page %s did not come up" % tab.name)
+        sys.exit(1)
+tabs[0].queryAction().doAction(0)
+# The page tab bar reports its current tab as focused.
+if not wait_for(lambda: tabs[0].getState().contains(pyatspi.STATE_FOCUSED)):
+    print("0 passed, 1 failed: the main page did not come back")
+    sys.exit(1)
 
 nodes = list(walk(app))
 failures = []

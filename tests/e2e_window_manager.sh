@@ -9,6 +9,12 @@ program=$1
 images=$2
 wm=$3
 
+if ! command -v "$wm" >/dev/null; then
+    echo "SKIP: the window manager $wm is not installed (package $wm: scripts/deps.sh test" \
+         "installs it)"
+    exit 77
+fi
+
 source "$(dirname "$0")/xsession.sh"
 xsession_start
 xsession_window_manager "$wm" || exit 1

@@ -37,19 +37,26 @@ xsession_start() {
     unset QT_QPA_PLATFORM_PLUGIN_PATH
 }
 
-# A window manager can leave at once when it finds the display not ready: it is started again then.
+# A window manager can leave at once when it finds the display not ready: it is started again
+# then. It is up once it has announced itself on the root window and is still running.
 xsession_window_manager() {
     local name=$1 pid
     shift
     for _ in 1 2 3; do
         "$name" "$@" >"$work/$name.log" 2>&1 &
         pid=$!
-        sleep 1
-        if kill -0 "$pid" 2>/dev/null; then
-            xsession_own "$pid"
-            wm_pid=$pid
-            return 0
-        fi
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+                kill -0 "$pid" 2>/dev/null || break
+                xsession_own "$pid"
+                wm_pid=$pid
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$pid" 2>/dev/null || true
+        xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
     done
     echo "$name did not stay up" >&2
     cat "$work/$name.log" >&2
@@ -59,7 +66,7 @@ xsession_window_manager() {
 xsession_window() {
     local title=$1 log=${2:-} id
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1)
+        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
