@@ -37,9 +37,12 @@ void LazyPages::fill(QWidget *page)
     pending_.erase(found);
     page->removeEventFilter(this);
     fill(page);
-    // Controls made inside a page that is already shown stay hidden until shown themselves.
+    // Controls made inside a page that is already shown stay hidden until shown themselves;
+    // those that the definition hides have been hidden explicitly and stay so.
     if (page->isVisible()) {
-        for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            control->show();
+        for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                control->show();
+        }
     }
 }

@@ -10,8 +10,8 @@ class QWidget;
 
 // Fills a page from its own window definition the first time it is shown, or when every field is
 // wanted at once (a save), so that start-up builds only the page the player sees first. A page
-// filled while it is on screen has its new controls shown at once, before the page change hands
-// the focus over to them.
+// filled while it is on screen has its new controls shown at once, as its definition shows them,
+// before the page change hands the focus over to them.
 class LazyPages : public QObject
 {
 public:

@@ -3,6 +3,7 @@
 #include "ReadFile.h"
 #include "TestMain.h"
 
+#include "main/LazyPages.h"
 #include "main/TfmMain.h"
 #include "platform/ErrorBox.h"
 #include "platform/ImageView.h"
@@ -137,6 +138,23 @@ private slots:
         const QList<QAction *> actions = menu->actions();
         QVERIFY(actions.first()->text().startsWith(QStringLiteral("&Отменить")));
         QVERIFY(actions.last()->text().startsWith(QStringLiteral("Выделить всё")));
+    }
+
+    // A page filled while on screen shows its controls as its definition has them: shown, or
+    // hidden where the definition hides them.
+    void pageFilledOnScreenShowsWhatItsDefinitionShows()
+    {
+        QWidget page;
+        LazyPages pages;
+        pages.add(&page, [](QWidget *filled) {
+            (new QLabel(QStringLiteral("shown"), filled))->setObjectName(QStringLiteral("shown"));
+            auto *hidden = new QLabel(QStringLiteral("hidden"), filled);
+            hidden->setObjectName(QStringLiteral("hidden"));
+            hidden->setVisible(false);
+        });
+        page.show();
+        QVERIFY(page.findChild<QLabel *>(QStringLiteral("shown"))->isVisible());
+        QVERIFY(!page.findChild<QLabel *>(QStringLiteral("hidden"))->isVisible());
     }
 
     void pageSwitching_data()
