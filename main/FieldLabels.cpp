@@ -17,10 +17,9 @@ FieldLabels::FieldLabels(QWidget *page) : QObject(page)
         if (!label)
             throw std::logic_error("Field " + name.toStdString() + " has no label "
                                    + labelName.toStdString());
-        // The window definition draws every label regular and wide enough for its text, so only
-        // the height is set to that of a line of text here; laying out forty texts to size the
-        // labels exactly waits until their style changes.
-        label->resize(label->width(), label->fontMetrics().height());
+        // Sized to its text from the start, as it is after a change of style, so that what a
+        // screen reader reports of it and where its hint shows do not depend on the focus so far.
+        label->adjustSize();
         labels_.insert(field, label);
         field->installEventFilter(this);
     }

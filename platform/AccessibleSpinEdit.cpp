@@ -35,6 +35,15 @@ QString AccessibleSpinEdit::text(QAccessible::Text kind) const
     return QAccessibleWidget::text(kind);
 }
 
+QAccessible::State AccessibleSpinEdit::state() const
+{
+    // It takes typing, which a screen reader presents only for an editable field.
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = !field()->isReadOnly();
+    state.readOnly = field()->isReadOnly();
+    return state;
+}
+
 QVariant AccessibleSpinEdit::currentValue() const
 {
     bool integer = false;

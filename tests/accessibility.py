@@ -69,6 +69,8 @@ spins = [n for n in nodes if n.getRoleName() == "spin button"]
 if len(spins) != 5:
     failures.append("%d spin boxes instead of 5" % len(spins))
 for spin in spins:
+    if not spin.getState().contains(pyatspi.STATE_EDITABLE):
+        failures.append("%s: a spin box that is not editable" % spin.name)
     value = spin.queryValue()
     if not value.minimumValue < value.maximumValue:
         failures.append("%s: limits %s..%s" % (spin.name, value.minimumValue, value.maximumValue))

@@ -87,6 +87,19 @@ private slots:
         }
     }
 
+    // Before any field has had the focus, each label already has its text's size, the size a
+    // screen reader reports and its hint is placed by.
+    void labelsFitTheirTextFromTheStart()
+    {
+        for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+            if (!isField(field->objectName()))
+                continue;
+            auto *label = child<QLabel>(labelFor(field->objectName()));
+            QVERIFY(!label->font().bold() || field->hasFocus());
+            QCOMPARE(label->size(), label->sizeHint());
+        }
+    }
+
     // Even the widest label, bold, ends before the column of fields.
     void boldLabelsFitBeforeTheFields()
     {
