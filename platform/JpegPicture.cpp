@@ -241,7 +241,9 @@ QByteArray readPictureFile(const QString &fileName)
     }
     QByteArray data;
     try {
-        // One byte more than the file had: a file that grew meanwhile is cut at the limit.
+        // Room for one byte more than the file had, and no more is read: a file that grew
+        // meanwhile is read up to its old size plus one byte, and refused where that is over the
+        // limit.
         data.resize(qsizetype(st.st_size) + 1);
     } catch (...) {
         ::close(fd);
