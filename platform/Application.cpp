@@ -41,6 +41,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     installEventFilter(new HintTimer(this));
     // Qt's own texts (standard buttons, the edit menu) in Russian like the rest, whatever the
     // locale and whether or not the system has Qt's translations installed.
+    Q_INIT_RESOURCE(translations);
     const QResource russian(QStringLiteral(":/translations/qtbase_ru.qm"));
     auto *qtTexts = new QTranslator(this);
     if (qtTexts->load(russian.data(), int(russian.size())))
