@@ -76,7 +76,7 @@ QString whyNameFails(NameFault fault, const QString &cfgName)
     case NameFault::TwoDots:
         return QStringLiteral("в имени две точки подряд (..)") + refused;
     case NameFault::EndsInDot:
-        return QStringLiteral("имя кончается точкой, и в имени файла «%1.cfg» выходят две точки "
+        return QStringLiteral("имя кончается точкой, и в имени файла «%1.cfg» получаются две точки "
                               "подряд")
                    .arg(cfgName)
                + refused;
