@@ -18,6 +18,7 @@
 #include "platform/LineBreakValidator.h"
 #include "platform/YesNoBox.h"
 #include "screen/TfmScreen.h"
+#include "writer/ExecLine.h"
 #include "writer/Presets.h"
 #include "writer/SaveCommand.h"
 
@@ -53,6 +54,44 @@ QIcon programIcon()
 template <typename Form> void setUpPage(QWidget *page)
 {
     Form().setupUi(page);
+}
+
+// Why the game will not run the config of that name, in the player's words.
+QString whyNameFails(NameFault fault, const QString &cfgName)
+{
+    const QString refused = QStringLiteral(": такие файлы игра не открывает.");
+    switch (fault) {
+    case NameFault::None:
+        break;
+    case NameFault::DoubleQuote:
+        return QStringLiteral("в имени есть двойная кавычка (\"), а в команде exec её не "
+                              "записать никак.");
+    case NameFault::LineBreak:
+        return QStringLiteral("в имени есть перевод строки.");
+    case NameFault::NullCharacter:
+        return QStringLiteral("в имени есть нулевой символ, а в имени файла его быть не может.");
+    case NameFault::Backslash:
+        return QStringLiteral("в имени есть обратная косая черта (\\): игра читает её как "
+                              "разделитель папок.");
+    case NameFault::TwoDots:
+        return QStringLiteral("в имени две точки подряд (..)") + refused;
+    case NameFault::EndsInDot:
+        return QStringLiteral("имя кончается точкой, и в имени файла «%1.cfg» получаются две точки "
+                              "подряд")
+                   .arg(cfgName)
+               + refused;
+    case NameFault::TwoColons:
+        return QStringLiteral("в имени два двоеточия подряд (::)") + refused;
+    case NameFault::KeyFile:
+        return QStringLiteral("в имени есть «q3key»") + refused;
+    case NameFault::TooLong:
+        return QStringLiteral("имя слишком длинное. Игра читает только первые %1 байта имени "
+                              "файла «%2» и не найдёт его; латинская буква занимает один байт, "
+                              "русская — два.")
+            .arg(maxExecName)
+            .arg(cfgName + QStringLiteral("1.cfg"));
+    }
+    return QString();
 }
 
 } // namespace
@@ -194,6 +233,13 @@ void TfmMain::btSaveClick()
         // Going on would write hidden files named only ".cfg" and "1.cfg".
         QMessageBox::warning(this, QStringLiteral("Имя конфига"),
                              QStringLiteral("Вы не указали имя конфига!"));
+        return;
+    }
+    if (const NameFault fault = nameFault(CfgName); fault != NameFault::None) {
+        QMessageBox::warning(this, QStringLiteral("Имя конфига"),
+                             QStringLiteral("Игра не сможет запустить конфиг с таким именем: ")
+                                 + whyNameFails(fault, CfgName)
+                                 + QStringLiteral("\nУкажите другое имя."));
         return;
     }
     saveConfigFiles(CfgName, fields());

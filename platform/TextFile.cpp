@@ -3,11 +3,15 @@
 #include "platform/InOutError.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +19,13 @@ namespace {
 
 // The kernel's own limit on a chain of links.
 constexpr int maxLinks = 40;
+// A save's hidden name ends in these many random letters, and takes another where it meets one in
+// use.
+constexpr int uniqueLetters = 6;
+constexpr int maxAttempts = 100;
+constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool unnamedFiles = true;
 
 [[noreturn]] void fail(int errorNumber)
 {
@@ -49,19 +60,88 @@ QByteArray resolveLinks(QByteArray path)
     fail(ELOOP);
 }
 
-// Hidden, in the target's folder, and no longer than the target's own name, so that the name the
-// player typed is refused or accepted by the file system exactly as the target's would be:
-// "lunmar.cfg" has ".lunmar.c~". Fixed, so a save killed on the way leaves one such file, which
-// the next save of that file replaces.
-QByteArray temporaryFor(const QByteArray &target)
+QByteArray nameOf(const QByteArray &path)
 {
-    const int slash = target.lastIndexOf('/');
-    const QByteArray name = target.mid(slash + 1);
-    qsizetype keep = std::max<qsizetype>(name.size() - 2, 0);
-    // Cut before a whole character, not inside one.
-    while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80)
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Cut a name before a whole character, not inside one.
+qsizetype wholeCharacters(const QByteArray &name, qsizetype keep)
+{
+    while (keep > 0 && keep < name.size() && (uchar(name[keep]) & 0xC0) == 0x80)
         --keep;
-    return target.left(slash + 1) + '.' + name.left(keep) + '~';
+    return keep;
+}
+
+// The one hidden name that older versions gave every save of a target: "lunmar.cfg" had
+// ".lunmar.c~".
+QByteArray fixedTemporaryFor(const QByteArray &target)
+{
+    const QByteArray name = nameOf(target);
+    const qsizetype keep = wholeCharacters(name, std::max<qsizetype>(name.size() - 2, 0));
+    return target.left(target.size() - name.size()) + '.' + name.left(keep) + '~';
+}
+
+// How the hidden names of a target's files begin: "." and the target's name, cut so that the
+// random letters still fit within the longest name a file system takes, and "~".
+QByteArray hiddenStem(const QByteArray &target)
+{
+    const QByteArray name = nameOf(target);
+    const qsizetype keep =
+        wholeCharacters(name, std::min<qsizetype>(name.size(), NAME_MAX - 2 - uniqueLetters));
+    return '.' + name.left(keep) + '~';
+}
+
+QByteArray uniqueName(const QByteArray &folder, const QByteArray &stem)
+{
+    QByteArray name = folder + '/' + stem;
+    for (int i = 0; i < uniqueLetters; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
+}
+
+bool isHiddenName(const char *entry, const QByteArray &stem)
+{
+    const QByteArrayView name(entry, qstrlen(entry));
+    return name.size() == stem.size() + uniqueLetters && name.startsWith(stem)
+           && std::all_of(name.begin() + stem.size(), name.end(), [](char c) {
+                  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+              });
+}
+
+// Whether the open file is still the regular file of that name in the folder.
+bool stillNamed(int fd, int folder, const char *name)
+{
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode)
+           && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+           && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A save that died with its file named left it behind. A save under way holds its file locked
+// from the start, so a hidden file that can be locked is left over.
+void removeLeftovers(const QByteArray &target)
+{
+    ::unlink(fixedTemporaryFor(target).constData());
+    const QByteArray stem = hiddenStem(target);
+    DIR *dir = ::opendir(folderOf(target).constData());
+    if (!dir)
+        return;
+    const int folder = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isHiddenName(entry->d_name, stem))
+            continue;
+        constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::openat(folder, entry->d_name, O_RDONLY | flags);
+        if (fd < 0 && errno == EACCES)
+            fd = ::openat(folder, entry->d_name, O_WRONLY | flags);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, folder, entry->d_name))
+            ::unlinkat(folder, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // In a sticky folder only the owner of a file (or of the folder) may replace it.
@@ -80,6 +160,51 @@ void TextFile::prepareProcess()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void TextFile::useUnnamedFiles(bool use)
+{
+    unnamedFiles = use;
+}
+
+// Opens this save's own file in the folder; returns 0, or the error number where it cannot.
+int TextFile::openTemporary(const QByteArray &folder)
+{
+    // Linking it in later goes through /proc.
+    if (unnamedFiles && ::access("/proc/self/fd", X_OK) == 0) {
+        fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            // Locked before it has a name, so no clean-up ever takes it for left over.
+            ::flock(fd_, LOCK_EX);
+            unnamed_ = true;
+            return 0;
+        }
+        // Only a file system without unnamed files goes on to the named way.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    const QByteArray stem = hiddenStem(target_);
+    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+        const QByteArray name = uniqueName(folder, stem);
+        fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        // Another save's clean-up may have found it before it was locked; it is then that one's
+        // to remove. Where the file system has no locks, it goes on unlocked.
+        const bool taken = ::flock(fd_, LOCK_EX | LOCK_NB) != 0
+                               ? errno == EWOULDBLOCK
+                               : !stillNamed(fd_, AT_FDCWD, name.constData());
+        if (!taken) {
+            temporary_ = name;
+            return 0;
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+    return EEXIST;
+}
+
 TextFile::TextFile(const QString &path) : target_(resolveLinks(QFile::encodeName(path)))
 {
     struct stat st;
@@ -95,19 +220,15 @@ TextFile::TextFile(const QString &path) : target_(resolveLinks(QFile::encodeName
             fail(errno);
     }
 
-    const QByteArray temporary = temporaryFor(target_);
     int refused = 0;
     if (exists && replaceRefused(folderOf(target_), st)) {
         refused = EPERM;
     } else {
-        ::unlink(temporary.constData());
-        fd_ = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0)
-            refused = errno;
+        removeLeftovers(target_);
+        refused = openTemporary(folderOf(target_));
     }
 
     if (fd_ >= 0) {
-        temporary_ = temporary;
         // A new file keeps the mode the kernel gave it; a replaced one keeps its own.
         if (exists && ::fchmod(fd_, st.st_mode & 07777) != 0) {
             const int error = errno;
@@ -121,9 +242,8 @@ TextFile::TextFile(const QString &path) : target_(resolveLinks(QFile::encodeName
         return;
     }
 
-    // The folder takes no new file (or keeps another user's temporary file that may not be
-    // removed), but the config itself may be written: empty it and write it where it is, as a
-    // plain text file would be.
+    // The folder takes no new file, but the config itself may be written: empty it and write it
+    // where it is, as a plain text file would be.
     if (!exists || !S_ISREG(st.st_mode)
         || (refused != EACCES && refused != EPERM && refused != EEXIST))
         fail(refused);
@@ -158,15 +278,33 @@ void TextFile::close()
 {
     if (::fsync(fd_) != 0)
         fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        fail(errno);
-    if (temporary_.isEmpty())
+    if (unnamed_) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+        const QByteArray stem = hiddenStem(target_);
+        for (int attempt = 1; temporary_.isEmpty(); ++attempt) {
+            const QByteArray name = uniqueName(folderOf(target_), stem);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW)
+                == 0)
+                temporary_ = name;
+            else if (errno != EEXIST || attempt == maxAttempts)
+                fail(errno);
+        }
+        unnamed_ = false;
+    }
+    if (temporary_.isEmpty()) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            fail(errno);
         return;
+    }
     if (::rename(temporary_.constData(), target_.constData()) != 0)
         fail(errno);
     temporary_.clear();
+    // Kept open until now, so that the lock lasts as long as the hidden name; the data is on disk
+    // already.
+    ::close(fd_);
+    fd_ = -1;
 
     const int folder = ::open(folderOf(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -177,12 +315,13 @@ void TextFile::close()
 
 void TextFile::discard() noexcept
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // Removed while still locked, so that no clean-up meets it on the way.
     if (!temporary_.isEmpty()) {
         ::unlink(temporary_.constData());
         temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }

@@ -5,17 +5,22 @@
 #include <QByteArray>
 #include <QString>
 
-// An output text file that replaces its target only when it is complete. Opening starts a hidden
-// temporary file beside the target, named after it (".lunmar.c~" for "lunmar.cfg"); each line goes
-// to the temporary file at once; close() flushes it to disk and renames it over the target. A
-// symbolic link is written through, even one whose file does not exist yet.
+// An output text file that replaces its target only when it is complete. Opening starts a file of
+// its own in the target's folder, with no name yet; each line goes to it at once; close() flushes
+// it to disk, links it in under a hidden name no other save uses (".lunmar.cfg~" and six random
+// letters for "lunmar.cfg") and renames that over the target. Two saves of one file at once thus
+// never touch each other's file: each replaces the target whole, the last one to close winning. A
+// symbolic link is written through, even one whose file does not exist yet. On a file system
+// without unnamed files the file carries its hidden name from the start.
 //
 // Where the folder refuses new files but the target exists and may be written, the target is
 // emptied and written in place instead, and close() flushes it.
 //
 // Every failure throws InOutError with the system's error number. A file that is destroyed without
-// a successful close() removes its temporary file and leaves the target as it was; a process that
-// dies on the way leaves at most that one temporary file, which the next open replaces.
+// a successful close() removes its own file and leaves the target as it was. A process that dies
+// on the way leaves at most one hidden file per target, and only where its file already had a
+// name; opening the target again removes it (and the fixed ".lunmar.c~" of older versions), but
+// never the file of a save still under way, which holds it locked.
 class TextFile : public LineSink
 {
 public:
@@ -28,13 +33,19 @@ public:
     // EFBIG instead of ending the program.
     static void prepareProcess();
 
+    // On unless switched off: off, files are named from the start, as on a file system without
+    // unnamed files (tests take that way too).
+    static void useUnnamedFiles(bool use);
+
     void writeLine(const QByteArray &bytes) override;
     void close();
 
 private:
+    int openTemporary(const QByteArray &folder);
     void discard() noexcept;
 
     QByteArray target_;
-    QByteArray temporary_; // empty when writing in place
+    QByteArray temporary_; // its hidden name, once it has one
+    bool unnamed_ = false; // not linked into the folder yet
     int fd_ = -1;
 };

@@ -1,27 +1,89 @@
 // Writes what the game test feeds the engine into the current folder: the default pair as the
-// save writes it, the pair of a config name holding a space, and a script binding every key name
-// that key capture can give.
+// save writes it, the pairs of a config name holding a space and of a Cyrillic one (each setting
+// its own mouse sensitivity), a script binding every key name that key capture can give, and
+// names.cfg, which runs the two files of each config name in a list by the lines the bind list
+// would use, beside names.expected, which says whether the save takes that name.
 #include "main/KeyCapture.h"
 #include "platform/TextFile.h"
 #include "writer/DefaultFields.h"
+#include "writer/ExecLine.h"
 #include "writer/Layout.h"
 #include "writer/SaveCommand.h"
+
+#include <QDir>
 
 #include <cstdio>
 #include <exception>
 
+namespace {
+
+void writeOneLine(const QString &path, const QByteArray &line)
+{
+    TextFile file(QStringLiteral("./") + path);
+    file.writeLine(line);
+    file.close();
+}
+
+// Names at the edges of what the engine takes, and names it cannot run.
+QStringList edgeNames()
+{
+    return {QStringLiteral("Q3KEY"),     QStringLiteral("/lead"), QStringLiteral("a:b"),
+            QStringLiteral("c\x01\x7f"), QStringLiteral("sub/s"), QStringLiteral("d;e f"),
+            QString(58, u'n'),           QString(29, u'л'),       QStringLiteral("my \"cfg"),
+            QStringLiteral("g\rh"),      QStringLiteral("i\nj"),  QStringLiteral("k\\l"),
+            QStringLiteral("m..n"),      QStringLiteral("o."),    QStringLiteral("p::q"),
+            QStringLiteral("myq3key"),   QString(59, u'n'),       QString(29, u'ж') + u'n'};
+}
+
+void writeNames()
+{
+    QDir().mkdir(QStringLiteral("sub"));
+    TextFile script(QStringLiteral("./names.cfg"));
+    TextFile expected(QStringLiteral("./names.expected"));
+    const QStringList names = edgeNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString index = QString::number(i);
+        for (const QString &file : {QStringLiteral(".cfg"), QStringLiteral("1.cfg")}) {
+            writeOneLine(names[i] + file, "echo RAN_" + index.toLatin1());
+            writeLine(script, QStringLiteral("echo ==== name ") + index + u' ' + file);
+            script.writeLine(execLine(names[i] + file));
+        }
+        if (names[i].contains(u'"')) {
+            // Nor does any other form reach it.
+            script.writeLine("   exec \"my \"cfg1.cfg\"");
+            script.writeLine("   exec \"my \\\"cfg1.cfg\"");
+            script.writeLine("   exec my\\\"cfg1.cfg");
+        }
+        writeLine(expected,
+                  index
+                      + (nameFault(names[i]) == NameFault::None ? QStringLiteral(" runs")
+                                                                : QStringLiteral(" fails")));
+    }
+    script.close();
+    expected.close();
+}
+
+} // namespace
+
 int main()
 {
     try {
-        for (const char *name : {"lunmar", "my cfg"}) {
-            QString cfgName = QString::fromLatin1(name);
-            saveConfigFiles(cfgName, DefaultFields());
+        const struct {
+            const char *name;
+            const char *sensitivity;
+        } pairs[] = {{"lunmar", "7"}, {"my cfg", "3"}, {"мой", "5"}};
+        for (const auto &pair : pairs) {
+            DefaultFields fields;
+            fields.setText(QStringLiteral("seSens"), QString::fromLatin1(pair.sensitivity));
+            QString cfgName = QString::fromUtf8(pair.name);
+            saveConfigFiles(cfgName, fields);
         }
         TextFile keys(QStringLiteral("./keys.cfg"));
         const QStringList names = KeyCapture::names();
         for (qsizetype i = 0; i < names.size(); ++i)
             writeLine(keys, QStringLiteral("bind %1 \"echo key%2\"").arg(names[i]).arg(i));
         keys.close();
+        writeNames();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

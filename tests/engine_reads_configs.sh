@@ -2,10 +2,12 @@
 # Runs the game engine (Debian's ioquake3 with its own menu module) on the files the save writes,
 # on a virtual X server with Mesa's software OpenGL, and reads back what the engine holds from its
 # console log: every key name capture gives binds, the default pair binds its 24 keys and runs its
-# settings file, a config name with a space runs its settings file too, the console key and Esc
-# never run their bindings. Also prints what the engine does with the settings.
+# settings file, config names with a space and in Cyrillic run their settings files too, the save
+# refuses exactly those names whose files the engine cannot run, the console key and Esc never run
+# their bindings. Also prints what the engine does with the settings.
 # The engine needs no game data for this: an empty base folder and a default.cfg of our own.
 set -uo pipefail
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 files_tool=$1
 
 engine=
@@ -50,8 +52,13 @@ echo ==== variables after vid_restart
 cvarlist
 echo ==== space
 exec "my cfg"
+cvarlist sensitivity
 echo ==== unquoted
 exec my cfg1.cfg
+echo ==== cyrillic
+exec "мой"
+cvarlist sensitivity
+exec names.cfg
 echo ==== keys the engine keeps
 bind ESCAPE "echo ESCAPE_BINDING_RAN"
 bind ` "echo CONSOLE_BINDING_RAN"
@@ -117,11 +124,27 @@ check "the default pair binds its 24 keys and nothing else" \
 check "the exec line runs the settings file" 'section "default pair" | grep -x "execing lunmar1.cfg" >/dev/null'
 check "settings arrive" '[ "$(value variables cg_fov)" = 110 ] && [ "$(value variables sensitivity)" = 7 ]'
 check "a config name with a space runs its settings file" \
-    'section space | grep -x "execing my cfg1.cfg" >/dev/null'
+    'section space | grep -x "execing my cfg1.cfg" >/dev/null && [ "$(value space sensitivity)" = 3 ]'
 check "unquoted, the same name would not run" \
     'section unquoted | grep -x "exec <filename> : execute a script file" >/dev/null'
-usage=$(grep -c '^exec <filename>' "$log")
+check "a Cyrillic config name runs its settings file" \
+    'section cyrillic | grep -x "execing мой1.cfg" >/dev/null && [ "$(value cyrillic sensitivity)" = 5 ]'
+usage=$(for s in "default pair" space unquoted cyrillic; do section "$s"; done | grep -c '^exec <filename>')
 check "no exec line the save wrote fell apart" '[ "$usage" -eq 1 ]'
+# Each edge name's two files hold "echo RAN_<index>"; a name runs when both run by the lines the
+# bind list would use.
+wrong=
+verdicts=
+while read -r index verdict; do
+    ran=0
+    for file in .cfg 1.cfg; do
+        section "name $index $file" | grep -qx "RAN_$index" && ran=$((ran + 1))
+    done
+    verdicts+="$index:$ran/2 "
+    if [ "$verdict" = runs ]; then [ "$ran" -eq 2 ] || wrong+="$index "; else [ "$ran" -lt 2 ] || wrong+="$index "; fi
+done < <(tr -d '\r' <"$game/names.expected")
+check "the save refuses exactly the names the engine cannot run (wrong: $wrong)" \
+    '[ -z "$wrong" ] && [ -n "$verdicts" ]'
 if [ -n "$window" ]; then
     check "the console key opens the console" 'grep -qx "CONSOLE_OPEN" "$log"'
     check "neither the console key nor Esc runs its binding" '! grep -q "^ESCAPE_BINDING_RAN\|^CONSOLE_BINDING_RAN" "$log"'
@@ -144,6 +167,7 @@ unknown=$(tr -d '\r' <"$game/lunmar1.cfg" | awk '$1 == "seta" { print $2 }' | wh
 echo "  unknown to the engine: $(echo "$unknown" | grep -v '^c\?g_' | tr '\n' ' ')"
 echo "  left to the game modules: $(echo "$unknown" | grep -c '^c\?g_') variables"
 echo "  console keys: $(value variables cl_consoleKeys)"
+echo "Edge names, files run of two (see tests/engine_files.cpp): $verdicts"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -289,6 +289,10 @@ private slots:
         QTest::newRow("empty name warns after the question")
             << "" << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
             << QStringList{notice, question, QStringLiteral("Имя конфига")} << false;
+        // No exec line can name such a file (the engine test shows it).
+        QTest::newRow("a name the game cannot run writes nothing")
+            << "my \"cfg" << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
+            << QStringList{notice, question, QStringLiteral("Имя конфига")} << false;
     }
     void saveBoxes()
     {
@@ -306,6 +310,12 @@ private slots:
         QCOMPARE(shown, captions);
         if (name.isEmpty()) {
             QCOMPARE(boxes.last().text, QStringLiteral("Вы не указали имя конфига!"));
+            QCOMPARE(boxes.last().icon, QMessageBox::Warning);
+        } else if (captions.size() == 3) {
+            QCOMPARE(boxes.last().text,
+                     QStringLiteral("Игра не сможет запустить конфиг с таким именем: в имени есть "
+                                    "двойная кавычка (\"), а в команде exec её не записать "
+                                    "никак.\nУкажите другое имя."));
             QCOMPARE(boxes.last().icon, QMessageBox::Warning);
         }
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), written ? 2 : 0);

@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <optional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +31,8 @@ constexpr const char *unprivilegedChild = "TORVEK_UNPRIVILEGED_CHILD";
 constexpr const char *childFolder = "TORVEK_CHILD_FOLDER";
 // Set in a child that saves until the kernel stops it at this many bytes written.
 constexpr const char *killedChild = "TORVEK_KILLED_SAVE_AT";
+// Set for a run that takes the way of file systems without unnamed files (a second ctest).
+constexpr const char *namedFiles = "TORVEK_NAMED_FILES";
 
 void writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
 {
@@ -108,6 +114,22 @@ constexpr qlonglong lowestFree = -1;
     std::_Exit(0);
 }
 
+// The folder's files, hidden ones too, by name.
+QStringList files()
+{
+    QStringList names = QDir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+// A save's hidden file under way: ".x.cfg~" and six letters.
+bool isHiddenFileOf(const QString &file, const QString &target)
+{
+    static const QRegularExpression letters(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QString stem = u'.' + target + u'~';
+    return file.startsWith(stem) && letters.match(file.mid(stem.size())).hasMatch();
+}
+
 ino_t inodeOf(const char *path)
 {
     struct stat st;
@@ -133,6 +155,8 @@ private:
 private slots:
     void initTestCase()
     {
+        if (qEnvironmentVariableIsSet(namedFiles))
+            TextFile::useUnnamedFiles(false);
         if (qEnvironmentVariableIsSet(killedChild))
             saveUntilKilled(qgetenv(killedChild));
         TextFile::prepareProcess();
@@ -391,7 +415,9 @@ private slots:
         // root's and the save is nobody's, so these need root.
         if (::geteuid() == 0 || qEnvironmentVariableIsSet(unprivilegedChild)) {
             QTest::newRow("sticky folder, another user's configs") << 01777 << false;
-            QTest::newRow("sticky folder, another user's temporary file") << 01777 << true;
+            // A leftover of older versions that may not be removed is no longer in the way.
+            QTest::newRow("sticky folder, another user's leftover: replaced all the same")
+                << 01777 << true;
         }
     }
 
@@ -424,10 +450,13 @@ private slots:
 
         QCOMPARE(readFile(QStringLiteral("x.cfg")), expectedBindList(QStringLiteral("x")));
         QCOMPARE(readFile(QStringLiteral("x1.cfg")), expectedSettings());
-        QCOMPARE(inodeOf("x.cfg"), bind);
-        // With no stale file in its way, the settings file is the saver's to replace.
-        if (!strangersTemporary)
+        if (strangersTemporary) {
+            QVERIFY(inodeOf("x.cfg") != bind);
+            QVERIFY(inodeOf("x1.cfg") != settings);
+        } else {
+            QCOMPARE(inodeOf("x.cfg"), bind);
             QCOMPARE(inodeOf("x1.cfg"), settings);
+        }
         QStringList files = {QStringLiteral("x.cfg"), QStringLiteral("x1.cfg")};
         if (strangersTemporary)
             files.prepend(QStringLiteral(".x.c~"));
@@ -485,10 +514,13 @@ private slots:
         QVERIFY2(bind == newBind || bind == (oldFiles ? oldBind : QByteArray("<missing>")),
                  bind.constData());
         QCOMPARE(settings, oldFiles ? oldSettings : QByteArray("<missing>"));
-        for (const QString &file : QDir().entryList(QDir::Files | QDir::Hidden))
-            QVERIFY2(QStringList({QStringLiteral("x.cfg"), QStringLiteral("x1.cfg"),
-                                  QStringLiteral(".x.c~"), QStringLiteral(".x1.c~")})
-                         .contains(file),
+        // An unnamed file goes with the process; a named one waits for the next save.
+        const bool named = qEnvironmentVariableIsSet(namedFiles);
+        for (const QString &file : files())
+            QVERIFY2(file == QStringLiteral("x.cfg") || file == QStringLiteral("x1.cfg")
+                         || (named
+                             && (isHiddenFileOf(file, QStringLiteral("x.cfg"))
+                                 || isHiddenFileOf(file, QStringLiteral("x1.cfg")))),
                      qPrintable(file));
 
         QCOMPARE(save(QStringLiteral("x")), QString());
@@ -496,6 +528,98 @@ private slots:
         QCOMPARE(readFile(QStringLiteral("x1.cfg")), expectedSettings());
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("x.cfg"), QStringLiteral("x1.cfg")}));
+    }
+
+    void interleavedSaves_data()
+    {
+        QTest::addColumn<bool>("firstCloses");
+        QTest::addColumn<bool>("secondCloses");
+        QTest::addColumn<bool>("firstClosesFirst");
+        QTest::newRow("first closes first") << true << true << true;
+        QTest::newRow("second closes first") << true << true << false;
+        QTest::newRow("first fails") << false << true << true;
+        QTest::newRow("second fails") << true << false << true;
+        QTest::newRow("both fail") << false << false << true;
+    }
+
+    // Two saves of one config at once, as from two copies of the program, each line of one
+    // followed by a line of the other: each either completes or fails, the config is whole, and
+    // no file is left over.
+    void interleavedSaves()
+    {
+        QFETCH(bool, firstCloses);
+        QFETCH(bool, secondCloses);
+        QFETCH(bool, firstClosesFirst);
+
+        writeFile(QStringLiteral("x.cfg"), "old\r\n");
+        QByteArray firstWhole, secondWhole;
+        {
+            std::optional<TextFile> first(std::in_place, QStringLiteral("./x.cfg"));
+            std::optional<TextFile> second(std::in_place, QStringLiteral("./x.cfg"));
+            for (int line = 0; line < 40; ++line) {
+                const QByteArray a = "first " + QByteArray::number(line);
+                first->writeLine(a);
+                firstWhole += a + "\r\n";
+                if (line < 25) {
+                    const QByteArray b = "second " + QByteArray::number(line);
+                    second->writeLine(b);
+                    secondWhole += b + "\r\n";
+                }
+            }
+            // A save that fails ends with its file destroyed unclosed. Returns the error shown.
+            auto finish = [](std::optional<TextFile> &file, bool closes) {
+                QString error;
+                try {
+                    if (closes)
+                        file->close();
+                } catch (const InOutError &e) {
+                    error = QString::fromUtf8(e.what());
+                }
+                file.reset();
+                return error;
+            };
+            QString firstError, secondError;
+            if (firstClosesFirst) {
+                firstError = finish(first, firstCloses);
+                secondError = finish(second, secondCloses);
+            } else {
+                secondError = finish(second, secondCloses);
+                firstError = finish(first, firstCloses);
+            }
+            QCOMPARE(firstError, QString());
+            QCOMPARE(secondError, QString());
+        }
+        const bool firstLast = firstCloses && (!secondCloses || !firstClosesFirst);
+        QCOMPARE(readFile(QStringLiteral("x.cfg")), firstLast      ? firstWhole
+                                                    : secondCloses ? secondWhole
+                                                                   : QByteArray("old\r\n"));
+        QCOMPARE(files(), QStringList{QStringLiteral("x.cfg")});
+    }
+
+    // The hidden files of saves that died go with the next save of their config, and so does the
+    // one fixed hidden file of older versions; the file of a save still under way stays, and so do
+    // the player's own files.
+    void leftoversGo()
+    {
+        const QStringList kept = {QStringLiteral(".x.cfg~Live01"), QStringLiteral(".x.cfg~note"),
+                                  QStringLiteral(".x.cfg~Dead01.bak"),
+                                  QStringLiteral(".y.cfg~Dead02")};
+        for (const QString &file :
+             kept
+                 + QStringList{QStringLiteral(".x.c~"), QStringLiteral(".x.cfg~Dead01"),
+                               QStringLiteral(".x1.cfg~Dead03")})
+            writeFile(file, "left");
+        const int live = ::open(".x.cfg~Live01", O_RDONLY | O_CLOEXEC);
+        QVERIFY(live >= 0);
+        QCOMPARE(::flock(live, LOCK_EX), 0);
+        const QString shown = save(QStringLiteral("x"));
+        ::close(live);
+
+        QCOMPARE(shown, QString());
+        QStringList expected =
+            kept + QStringList{QStringLiteral("x.cfg"), QStringLiteral("x1.cfg")};
+        expected.sort();
+        QCOMPARE(files(), expected);
     }
 
 private:

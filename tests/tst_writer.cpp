@@ -1,5 +1,6 @@
 #include "writer/ByteSink.h"
 #include "writer/DefaultFields.h"
+#include "writer/ExecLine.h"
 #include "writer/Layout.h"
 
 #include <QFile>
@@ -67,6 +68,7 @@ using Change = std::function<void(DefaultFields &)>;
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(NameFault)
 
 class TestWriter : public QObject
 {
@@ -152,10 +154,18 @@ private slots:
                                            << QByteArray("   exec \"a\x01"
                                                          "1.cfg\"");
         QTest::newRow("leading space") << " a" << QByteArray("   exec \" a1.cfg\"");
-        // The game reads bytes from 0x80 up as blanks.
+        // The name is in the file system's bytes, not in the file's code page: the game looks the
+        // file up by those bytes. It reads bytes from 0x80 up as blanks.
         QTest::newRow("cyrillic") << u"конфиг"_qs
-                                  << QByteArray("   exec \"\xEA\xEE\xED\xF4\xE8\xE3"
+                                  << QByteArray("   exec \"\xD0\xBA\xD0\xBE\xD0\xBD\xD1\x84\xD0\xB8"
+                                                "\xD0\xB3"
                                                 "1.cfg\"");
+        QTest::newRow("short cyrillic") << u"мой"_qs
+                                        << QByteArray("   exec \"\xD0\xBC\xD0\xBE\xD0\xB9"
+                                                      "1.cfg\"");
+        QTest::newRow("beyond Windows-1251") << u"日本"_qs
+                                             << QByteArray("   exec \"\xE6\x97\xA5\xE6\x9C\xAC"
+                                                           "1.cfg\"");
         QTest::newRow("DEL stays bare") << "a\x7f"
                                         << QByteArray("   exec a\x7f"
                                                       "1.cfg");
@@ -168,6 +178,54 @@ private slots:
         const QList<QByteArray> lines = linesOf(bindList(DefaultFields(), cfgName));
         QCOMPARE(lines.size(), 46);
         QCOMPARE(lines.last(), expected);
+    }
+
+    // Only the exec line changes its code page: the header box around the player name stays in
+    // Windows-1251.
+    void execLineAloneInFileSystemBytes()
+    {
+        DefaultFields fields;
+        fields.setText(QStringLiteral("edNick"), u"мой"_qs);
+        const QList<QByteArray> lines = linesOf(bindList(fields, u"мой"_qs));
+        QVERIFY(lines[2].contains(" \xEC\xEE\xE9 Config"));
+        QCOMPARE(lines.last(), QByteArray("   exec \"\xD0\xBC\xD0\xBE\xD0\xB9"
+                                          "1.cfg\""));
+    }
+
+    // Measured in the engine (tests/engine_reads_configs.sh runs each of these).
+    void nameFaults_data()
+    {
+        QTest::addColumn<QString>("cfgName");
+        QTest::addColumn<NameFault>("fault");
+        const QString longest(58, u'n'), cyrillic(29, u'л');
+        QTest::newRow("ordinary") << "lunmar" << NameFault::None;
+        QTest::newRow("cyrillic") << u"мой"_qs << NameFault::None;
+        QTest::newRow("space") << "my cfg" << NameFault::None;
+        QTest::newRow("subfolder") << "a/b" << NameFault::None;
+        QTest::newRow("leading slash") << "/a" << NameFault::None;
+        QTest::newRow("one dot, one colon") << ".a.b:c" << NameFault::None;
+        QTest::newRow("control character and DEL") << "a\x01\x7f" << NameFault::None;
+        QTest::newRow("q3key in capitals") << "Q3KEY" << NameFault::None;
+        QTest::newRow("settings file of 63 bytes") << longest << NameFault::None;
+        QTest::newRow("63 bytes in cyrillic") << cyrillic << NameFault::None;
+        QTest::newRow("double quote") << "my \"cfg" << NameFault::DoubleQuote;
+        QTest::newRow("line feed") << "a\nb" << NameFault::LineBreak;
+        QTest::newRow("carriage return") << "a\rb" << NameFault::LineBreak;
+        QTest::newRow("null character")
+            << QStringLiteral("a") + QChar(0) << NameFault::NullCharacter;
+        QTest::newRow("backslash") << "a\\b" << NameFault::Backslash;
+        QTest::newRow("two dots") << "a..b" << NameFault::TwoDots;
+        QTest::newRow("ends in a dot") << "a." << NameFault::EndsInDot;
+        QTest::newRow("two colons") << "a::b" << NameFault::TwoColons;
+        QTest::newRow("q3key") << "myq3key" << NameFault::KeyFile;
+        QTest::newRow("settings file of 64 bytes") << longest + u'n' << NameFault::TooLong;
+        QTest::newRow("64 bytes in cyrillic") << cyrillic + u'n' << NameFault::TooLong;
+    }
+    void nameFaults()
+    {
+        QFETCH(QString, cfgName);
+        QFETCH(NameFault, fault);
+        QCOMPARE(nameFault(cfgName), fault);
     }
 
     void settingsDefaults()

@@ -1,8 +1,9 @@
 #include "writer/Layout.h"
 
+#include "writer/ExecLine.h"
 #include "writer/FieldSource.h"
+#include "writer/LineSink.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -67,15 +68,5 @@ void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName)
     writeLine(sink, QString());
 
     cfgName += u'1';
-    QString file = cfgName + QStringLiteral(".cfg");
-    // The game splits a command at every byte it reads as at or below the space (its chars are
-    // signed, so letters beyond ASCII count too) and cuts it at ";", "//" and "/*": such a name
-    // runs only when quoted. A double quote it cannot read in any form.
-    const bool splits =
-        std::any_of(file.cbegin(), file.cend(),
-                    [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80 || c == u';'; })
-        || file.contains(QStringLiteral("//")) || file.contains(QStringLiteral("/*"));
-    if (splits && !file.contains(u'"'))
-        file = u'"' + file + u'"';
-    writeLine(sink, QStringLiteral("   exec ") + file);
+    sink.writeLine(execLine(cfgName + QStringLiteral(".cfg")));
 }

@@ -23,7 +23,7 @@ void writeRule(LineSink &sink);
 void writeBanner(LineSink &sink, int indent, const QString &title);
 
 // The bind list file: 45 lines, then "1" is appended to cfgName, then the exec line naming the
-// settings file.
+// settings file (execLine: the only line not in Windows-1251).
 void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName);
 
 // The settings file: 143 lines (113 when no video preset is on).
