@@ -274,7 +274,9 @@ TfmMain::Loaded TfmMain::loadConfig(const QString &path)
         if (!field)
             continue;
         if (field->isReadOnly()) {
-            if (text.text != field->text())
+            if (text.text == field->text())
+                ++loaded.filled;
+            else
                 loaded.notes << QStringLiteral("%1: поле не меняется, в файле «%2»")
                                     .arg(captionOf(text.field), text.text);
             continue;
