@@ -21,13 +21,13 @@ public:
 
     void add(QWidget *page, Fill fill);
     void fillAll();
+    // Fills the page unless it is filled already.
+    void fill(QWidget *page);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fill(QWidget *page);
-
     // In the order added, which is the order fillAll() fills them in.
     std::vector<std::pair<QWidget *, Fill>> pending_;
 };

@@ -9,6 +9,7 @@
 #include "ui_VideoOptionsPage.h"
 #include "ui_WeaponsPage.h"
 
+#include "main/BindingMarks.h"
 #include "main/FieldLabels.h"
 #include "main/KeyCapture.h"
 #include "main/LazyPages.h"
@@ -16,17 +17,25 @@
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
 #include "platform/LineBreakValidator.h"
+#include "platform/SpinEdit.h"
 #include "platform/YesNoBox.h"
 #include "screen/TfmScreen.h"
+#include "writer/ConfigReader.h"
 #include "writer/ExecLine.h"
 #include "writer/Presets.h"
 #include "writer/SaveCommand.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTabBar>
 
 TfmMain *fmMain = nullptr;
@@ -117,6 +126,7 @@ TfmMain::TfmMain(QWidget *parent)
 
     lineBreaks_ = new LineBreakValidator(this);
     keyCapture_ = new KeyCapture(this);
+    marks_ = new BindingMarks(this);
     setUpFields(ui->tsMain);
     // The other pages are filled when first shown: start-up builds only what the player sees.
     pages_ = new LazyPages(this);
@@ -141,6 +151,12 @@ TfmMain::TfmMain(QWidget *parent)
         pages_->add(page, guarded([this, setUp = setUp](QWidget *filled) {
                         setUp(filled);
                         setUpFields(filled);
+                        // A key is marked against every other binding field, so the three
+                        // binding pages are there together.
+                        if (isBindingPage(filled)) {
+                            for (QWidget *other : {ui->tsWeapons, ui->tsMove, ui->tsGamePlay})
+                                pages_->fill(other);
+                        }
                     }));
     }
 
@@ -154,21 +170,32 @@ TfmMain::TfmMain(QWidget *parent)
                     tsExitShow();
             }));
     connect(ui->btSave, &QPushButton::clicked, this, guarded([this] { btSaveClick(); }));
+    connect(ui->btOpen, &QPushButton::clicked, this, guarded([this] { btOpenClick(); }));
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    open->setContext(Qt::WindowShortcut);
+    connect(open, &QShortcut::activated, this, guarded([this] { btOpenClick(); }));
 
     FormCreate();
 }
 
 TfmMain::~TfmMain() = default;
 
+bool TfmMain::isBindingPage(const QWidget *page) const
+{
+    return page == ui->tsWeapons || page == ui->tsMove || page == ui->tsGamePlay;
+}
+
 void TfmMain::setUpFields(QWidget *page)
 {
     new FieldLabels(page);
-    const bool bindings = page == ui->tsWeapons || page == ui->tsMove || page == ui->tsGamePlay;
+    const bool bindings = isBindingPage(page);
     for (QLineEdit *field : page->findChildren<QLineEdit *>()) {
         field->setValidator(lineBreaks_);
         if (bindings)
             keyCapture_->install(field);
     }
+    if (bindings)
+        marks_->addPage(page);
 }
 
 void TfmMain::fillPages()
@@ -230,7 +257,7 @@ void TfmMain::btSaveClick()
 
     CfgName = ui->edCfgName->text();
     if (CfgName.isEmpty()) {
-        // Going on would write hidden files named only ".cfg" and "1.cfg".
+        // Going on would write a hidden ".cfg" and a "1.cfg" beside it.
         QMessageBox::warning(this, QStringLiteral("Имя конфига"),
                              QStringLiteral("Вы не указали имя конфига!"));
         return;
@@ -242,7 +269,105 @@ void TfmMain::btSaveClick()
                                  + QStringLiteral("\nУкажите другое имя."));
         return;
     }
-    saveConfigFiles(CfgName, fields());
+    if (CfgName.compare(QStringLiteral("q3config"), Qt::CaseInsensitive) == 0
+        && YesNoBox::ask(QMessageBox::Question, QStringLiteral("Вопрос"),
+                         QStringLiteral("Файл q3config.cfg игра пишет сама, когда вы из неё "
+                                        "выходите, а список биндов на его месте сотрёт все "
+                                        "остальные привязки клавиш.\n\nСохранить под именем "
+                                        "%1?")
+                             .arg(CfgName),
+                         this)
+               == QMessageBox::No)
+        return;
+    const WindowFields &windowFields = fields();
+    const QStringList problems = marks_->problems();
+    if (!problems.isEmpty()
+        && YesNoBox::ask(QMessageBox::Warning, QStringLiteral("Вопрос"),
+                         problems.join(QStringLiteral(";\n")) + QStringLiteral("; сохранить?"),
+                         this)
+               == QMessageBox::No)
+        return;
+    saveConfigFiles(CfgName, windowFields);
+}
+
+void TfmMain::btOpenClick()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть конфиг"), QDir::currentPath(),
+                                     QStringLiteral("Конфиги (*.cfg)"));
+    if (!path.isEmpty())
+        openConfig(path);
+}
+
+TfmMain::Loaded TfmMain::loadConfig(const QString &path)
+{
+    const ConfigReading reading = ConfigReader::readFile(path);
+    // Every page, so that every field is there to fill.
+    fillPages();
+    Loaded loaded;
+    loaded.notes = reading.notes;
+    loaded.settingsFile = reading.settingsFile;
+    auto captionOf = [this](const QString &field) {
+        const auto *label = findChild<QLabel *>(QStringLiteral("lb") + field.mid(2));
+        QString caption = label ? label->text() : field;
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        return caption;
+    };
+    marks_->hold();
+    for (const ConfigReading::Text &text : reading.texts) {
+        auto *field = findChild<QLineEdit *>(text.field);
+        if (!field)
+            continue;
+        if (field->isReadOnly()) {
+            if (text.text == field->text())
+                ++loaded.filled;
+            else
+                loaded.notes << QStringLiteral("%1: поле не меняется, в файле «%2»")
+                                    .arg(captionOf(text.field), text.text);
+            continue;
+        }
+        QString value = text.text;
+        if (const auto *number = qobject_cast<const SpinEdit *>(field)) {
+            value = number->clampedText(value);
+            if (value != text.text)
+                loaded.notes << QStringLiteral("%1: %2 вне пределов поля, взято %3")
+                                    .arg(captionOf(text.field), text.text, value);
+            else if (value.size() > field->maxLength())
+                loaded.notes << QStringLiteral("%1: «%2» длиннее поля, обрезано")
+                                    .arg(captionOf(text.field), value);
+        }
+        field->setText(value);
+        ++loaded.filled;
+    }
+    for (const ConfigReading::Check &check : reading.checks) {
+        if (auto *button = findChild<QAbstractButton *>(check.control)) {
+            button->setChecked(check.on);
+            ++loaded.filled;
+        }
+    }
+    marks_->release();
+    return loaded;
+}
+
+void TfmMain::openConfig(const QString &path)
+{
+    const Loaded loaded = loadConfig(path);
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive))
+        name.chop(4);
+    // The game rewrites its own config; a bind list saved over it would lose the player's other
+    // bindings, so its name is not taken.
+    if (name.compare(QStringLiteral("q3config"), Qt::CaseInsensitive) != 0) {
+        if (loaded.settingsFile && name.endsWith(u'1'))
+            name.chop(1);
+        ui->edCfgName->setText(name);
+    }
+    QString text = QStringLiteral("Заполнено полей: %1.").arg(loaded.filled);
+    if (!loaded.notes.isEmpty())
+        text +=
+            QStringLiteral("\n\nНе перенесено:\n• ") + loaded.notes.join(QStringLiteral("\n• "));
+    QMessageBox::information(this, QStringLiteral("Открыть конфиг"), text);
 }
 
 void TfmMain::btScreenShotClick()

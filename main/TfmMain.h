@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -8,6 +9,7 @@
 namespace Ui {
 class TfmMain;
 }
+class BindingMarks;
 class KeyCapture;
 class LazyPages;
 class LineBreakValidator;
@@ -28,6 +30,19 @@ public:
     void tsExitShow();
     void btSaveClick();
     void btScreenShotClick();
+    void btOpenClick();
+
+    // Opens a config as the open button does once a file is chosen: fills the fields, names the
+    // config after the file and tells what was filled and what was not carried over.
+    void openConfig(const QString &path);
+    // The fields filled from a config, without a box: how many were filled, and what was not
+    // carried over.
+    struct Loaded {
+        int filled = 0;
+        QStringList notes;
+        bool settingsFile = false;
+    };
+    Loaded loadConfig(const QString &path);
 
     KeyCapture &keyCapture() const { return *keyCapture_; }
     // Fills every page not yet shown, as a save does before reading the fields.
@@ -39,12 +54,14 @@ protected:
 private:
     void ShowScreenShot(quint8 preset);
     void setUpFields(QWidget *page);
+    bool isBindingPage(const QWidget *page) const;
     const WindowFields &fields();
 
     std::unique_ptr<Ui::TfmMain> ui;
     std::unique_ptr<WindowFields> fields_;
     LineBreakValidator *lineBreaks_;
     KeyCapture *keyCapture_;
+    BindingMarks *marks_;
     LazyPages *pages_;
     QString CfgName; // the config name as the save last used it
     bool activated_ = false;

@@ -200,12 +200,18 @@ void SpinEdit::focusOutEvent(QFocusEvent *event)
     // Another window or a popup taking over leaves the focus in this field, so it is not left.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    const std::optional<qint64> value = integerValue(text());
+    const QString clamped = clampedText(text());
+    if (clamped != text())
+        setText(clamped);
+}
+
+QString SpinEdit::clampedText(const QString &text) const
+{
+    const std::optional<qint64> value = integerValue(text);
     if (!value)
-        return;
+        return text;
     const qint64 clamped = clampValue(*value, min_, max_);
-    if (clamped != *value)
-        setText(QString::number(clamped));
+    return clamped == *value ? text : QString::number(clamped);
 }
 
 void SpinEdit::resizeEvent(QResizeEvent *event)

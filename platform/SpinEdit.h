@@ -24,6 +24,10 @@ public:
     void setMaxValue(int value);
     void setIncrement(int value);
 
+    // The text as leaving the field leaves it: an integer out of the limits clamped, any other
+    // text as it is.
+    QString clampedText(const QString &text) const;
+
     // One step from the current text (MinValue when it is not integer text), clamped.
     void stepUp();
     void stepDown();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (RelWithDebInfo) and prints their table: the start-up against a bare Qt
-# window on a virtual X server and offscreen, one save, the decode of a 640 x 480 picture, and the
-# instructions the start-up takes against the bare window.
+# window on a virtual X server and offscreen, one save, the decode of a 640 x 480 picture, opening
+# a 50 kB q3config.cfg into the fields, and the instructions the start-up takes against the bare window.
 # The build folder is build-bench at the root, or $TORVEK_BENCH_BUILD.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +23,7 @@ export XDG_RUNTIME_DIR="$work"
 
 cd "$work"
 "$build/bench/torvek_bench" "$root/Images/4.jpg" xcb offscreen
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_open_config" "$root/tests/data/q3config.cfg"
 
 # Instructions from the start of the process to the first frame, offscreen, counted by callgrind:
 # the same on every run, so a small change shows where the times above vary too much to tell.

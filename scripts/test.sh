@@ -36,10 +36,10 @@ main() {
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
     local status=0
 
-    echo "== fuzz target of the JPEG picture, a short run"
+    echo "== fuzz targets of the JPEG picture and the config reader, a short run each"
     configure "$root/build-fuzz" -DTORVEK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
-    cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg
-    run_tests "$root/build-fuzz" -R fuzz_jpeg_smoke || status=1
+    cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg fuzz_config
+    run_tests "$root/build-fuzz" -R 'fuzz_(jpeg|config)_smoke' || status=1
 
     echo "== tests built with clang"
     configure "$root/build-clang" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo

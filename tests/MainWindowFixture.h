@@ -1,11 +1,14 @@
 #pragma once
 
+#include "BoxAnswerer.h"
+
 #include "main/TfmMain.h"
 #include "screen/TfmScreen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -80,6 +83,16 @@ public:
     }
 
     QTabWidget *pages() const { return child<QTabWidget>("pcMain"); }
+
+    // Presses the save button and answers its boxes in turn; what each box showed.
+    QList<BoxAnswerer::Box> pressSave(QList<QMessageBox::StandardButton> answers)
+    {
+        BoxAnswerer answerer(std::move(answers));
+        child<QPushButton>("btSave")->click();
+        if (answerer.timedOut())
+            QTest::qFail("a box was left up", __FILE__, __LINE__);
+        return answerer.boxes;
+    }
 
     // The names of the labels that are drawn bold.
     QStringList boldLabels() const

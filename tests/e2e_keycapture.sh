@@ -51,6 +51,7 @@ step key Tab                 # to the save button
 step key space
 step key Return              # notice box
 step key Return              # question box
+step key Return              # SHIFT stands on walking too: the box of keys on two actions, Yes
 
 for _ in $(seq 50); do [ -s lunmar1.cfg ] && break; sleep 0.1; done
 step key ctrl+shift+Tab      # the exit page ends the program

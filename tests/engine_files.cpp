@@ -2,9 +2,13 @@
 // save writes it, the pairs of a config name holding a space and of a Cyrillic one (each setting
 // its own mouse sensitivity), a script binding every key name that key capture can give, and
 // names.cfg, which runs the two files of each config name in a list by the lines the bind list
-// would use, beside names.expected, which says whether the save takes that name.
+// would use, beside names.expected, which says whether the save takes that name. With
+// "--read FILE" it opens the engine's own config as the window does and prints what each action
+// and each fed variable gets: "bind <command>=<key>" and "set <variable>=<value>", check boxes
+// as 1 or 0; nothing for what the file does not fill.
 #include "main/KeyCapture.h"
 #include "platform/TextFile.h"
+#include "writer/ConfigReader.h"
 #include "writer/DefaultFields.h"
 #include "writer/ExecLine.h"
 #include "writer/Layout.h"
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -63,11 +68,41 @@ void writeNames()
     expected.close();
 }
 
+void printReading(const QString &path)
+{
+    const ConfigReading reading = ConfigReader::readFile(path);
+    auto valueOf = [&reading](const QString &control) -> std::optional<QString> {
+        for (const ConfigReading::Text &text : reading.texts) {
+            if (text.field == control)
+                return text.text;
+        }
+        for (const ConfigReading::Check &check : reading.checks) {
+            if (check.control == control)
+                return QString::number(int(check.on));
+        }
+        return std::nullopt;
+    };
+    for (const BindAction &action : bindActions()) {
+        if (const auto key = valueOf(QString::fromLatin1(action.field)))
+            std::printf("bind %s=%s\n", action.command, qPrintable(*key));
+    }
+    for (const SettingLine &line : settingLines()) {
+        if (line.control.isEmpty())
+            continue;
+        if (const auto value = valueOf(line.control))
+            std::printf("set %s=%s\n", qPrintable(line.variable), value->toUtf8().constData());
+    }
+}
+
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
     try {
+        if (argc == 3 && qstrcmp(argv[1], "--read") == 0) {
+            printReading(QString::fromLocal8Bit(argv[2]));
+            return 0;
+        }
         const struct {
             const char *name;
             const char *sensitivity;

@@ -4,7 +4,9 @@
 # console log: every key name capture gives binds, the default pair binds its 24 keys and runs its
 # settings file, config names with a space and in Cyrillic run their settings files too, the save
 # refuses exactly those names whose files the engine cannot run, the console key and Esc never run
-# their bindings. Also prints what the engine does with the settings.
+# their bindings; the engine's own config, written after a player's binds and settings, opens in
+# the program with the 24 actions and the fed variables as the engine held them. Also prints what
+# the engine does with the settings.
 # The engine needs no game data for this: an empty base folder and a default.cfg of our own.
 set -uo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -30,6 +32,24 @@ ln -s "$modules/uix86_64.so" "$game/"
 (cd "$game" && "$files_tool") || { echo "could not write the files"; exit 1; }
 # Stand-ins for bindings the game's own default.cfg makes: chat and screenshot.
 printf 'bind t messagemode\nbind F11 screenshot\n' >"$game/default.cfg"
+# What a player does through the game's menus: a second key for an action, keys taken from other
+# actions, names in another case, options of every kind.
+cat >"$game/played.cfg" <<'EOF'
+bind x "weapon 1"
+bind MOUSE3 "+zoom"
+bind kp_end "weapon 7"
+bind Q "+moveup"
+bind F5 "weapon 2"
+bind SPACE "+speed"
+seta cg_fov 97
+seta sensitivity 3.5
+seta name "^1Play^7er"
+set model "sarge/red"
+seta m_pitch "0.022"
+seta cg_drawgun 1
+seta cg_gibs 0
+seta com_blood 0
+EOF
 cat >"$game/run.cfg" <<'EOF'
 echo ==== keys
 exec keys.cfg
@@ -62,6 +82,13 @@ exec names.cfg
 echo ==== keys the engine keeps
 bind ESCAPE "echo ESCAPE_BINDING_RAN"
 bind ` "echo CONSOLE_BINDING_RAN"
+echo ==== played
+exec played.cfg
+writeconfig written.cfg
+echo ==== played binds
+bindlist
+echo ==== played variables
+cvarlist
 echo ==== ready
 EOF
 
@@ -151,6 +178,29 @@ if [ -n "$window" ]; then
 else
     check "the engine's window is found" false
 fi
+
+# The engine's own config in the program: each action gets the first key the engine lists for it
+# (its list and its file both go by key number), each fed variable the engine's value.
+written=$work/home/torvek/written.cfg
+opened=$("$files_tool" --read "$written" 2>&1) || opened="READ FAILED: $opened"
+wrong=
+for action in $(tr -d '\r' <"$game/lunmar.cfg" | sed -n 's/^   bind .* "\(.*\)"$/\1/p' | tr ' ' '~'); do
+    action=${action//\~/ }
+    engine_key=$(section "played binds" | awk -v a="$action" '{ k = $1; c = $0; sub(/^[^ ]* "/, "", c); sub(/"$/, "", c); if (tolower(c) == tolower(a)) { print k; exit } }')
+    program_key=$(echo "$opened" | sed -n "s/^bind $action=//p")
+    [ "$engine_key" = "$program_key" ] || wrong+="$action: engine '$engine_key', program '$program_key'; "
+done
+check "the engine's own config gives the 24 actions their keys: $wrong" '[ -z "$wrong" ]'
+wrong=
+sets=$(echo "$opened" | grep -c '^set ')
+while IFS='=' read -r variable program_value; do
+    variable=${variable#set }
+    engine_value=$(value "played variables" "$variable")
+    [ "$engine_value" = "$program_value" ] || wrong+="$variable: engine '$engine_value', program '$program_value'; "
+done < <(echo "$opened" | grep '^set ')
+check "the engine's own config gives the 32 fed variables their values ($sets): $wrong" \
+    '[ "$sets" -eq 32 ] && [ -z "$wrong" ]'
+if [ -n "${TORVEK_KEEP_ENGINE_CONFIG:-}" ]; then cp "$written" "$TORVEK_KEEP_ENGINE_CONFIG"; fi
 
 echo "What the engine does with the settings file:"
 echo "  waits for a restart: $(section "default pair" | sed -n 's/ will be changed upon restarting\.$//p' | tr '\n' ' ')"

@@ -1,4 +1,3 @@
-#include "BoxAnswerer.h"
 #include "MainWindowFixture.h"
 #include "ReadFile.h"
 #include "TestMain.h"
@@ -42,15 +41,6 @@ class TestMainWindow : public QObject, private MainWindowFixture
     Q_OBJECT
 
     void showWindow() { QVERIFY(show()); }
-
-    QList<BoxAnswerer::Box> pressSave(QList<QMessageBox::StandardButton> answers)
-    {
-        BoxAnswerer answerer(std::move(answers));
-        child<QPushButton>("btSave")->click();
-        if (answerer.timedOut())
-            QTest::qFail("a box was left up", __FILE__, __LINE__);
-        return answerer.boxes;
-    }
 
 private slots:
     void init() { setUp(); }

@@ -47,6 +47,16 @@ constexpr std::array<Section, 3> sections = {{
 
 } // namespace
 
+std::vector<BindAction> bindActions()
+{
+    std::vector<BindAction> actions;
+    for (const Section &section : sections) {
+        for (const BindRow *row = section.first; row != section.last; ++row)
+            actions.push_back({row->field, row->command});
+    }
+    return actions;
+}
+
 void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName)
 {
     writeHeaderBox(sink, fields);

@@ -60,3 +60,15 @@ QByteArray toCp1251(QStringView text)
     }
     return bytes;
 }
+
+QString fromCp1251(QByteArrayView bytes)
+{
+    static QStringDecoder decoder = [] {
+        QStringDecoder cp1251("windows-1251");
+        if (!cp1251.isValid())
+            throw EncodingError("This system cannot decode text in the code page windows-1251");
+        return cp1251;
+    }();
+    decoder.resetState();
+    return decoder.decode(bytes);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringView>
 
@@ -23,3 +24,7 @@ void requireCp1251();
 // The bytes of a line in the Windows-1251 code page. A character the code page cannot hold is
 // written as "?", one per code point.
 QByteArray toCp1251(QStringView text);
+
+// The text of bytes in the Windows-1251 code page. Throws EncodingError when the system cannot
+// decode it.
+QString fromCp1251(QByteArrayView bytes);

@@ -15,6 +15,17 @@ QString edge()
     return QStringLiteral("//") + QString(76, del) + QStringLiteral("\\\\");
 }
 
+QString nameLinePrefix()
+{
+    return QStringLiteral("//") + del + QStringLiteral(" ..::||  *******    ");
+}
+
+QString nameLineSuffix()
+{
+    return QStringLiteral(" Config Version 1 for Q3A     *******  ||::.. ") + del
+           + QStringLiteral("\\\\");
+}
+
 QString boxRule()
 {
     return QStringLiteral("//") + del + QStringLiteral(" ..::|| ") + QString(58, u'-')
@@ -32,10 +43,7 @@ void writeHeaderBox(LineSink &sink, const FieldSource &fields)
 {
     writeLine(sink, edge());
     writeLine(sink, boxRule());
-    writeLine(sink, QStringLiteral("//") + del + QStringLiteral(" ..::||  *******    ")
-                        + fields.text("edNick")
-                        + QStringLiteral(" Config Version 1 for Q3A     *******  ||::.. ") + del
-                        + QStringLiteral("\\\\"));
+    writeLine(sink, nameLinePrefix() + fields.text("edNick") + nameLineSuffix());
     writeLine(sink, boxRule());
     writeLine(sink, edge());
 }
@@ -61,4 +69,14 @@ void writeBanner(LineSink &sink, int indent, const QString &title)
     writeRule(sink);
     writeLine(sink, QStringLiteral("//") + QString(indent, u' ') + title);
     writeRule(sink);
+}
+
+std::optional<QString> headerName(const QString &line)
+{
+    const QString prefix = nameLinePrefix();
+    const QString suffix = nameLineSuffix();
+    if (line.size() < prefix.size() + suffix.size() || !line.startsWith(prefix)
+        || !line.endsWith(suffix))
+        return std::nullopt;
+    return line.mid(prefix.size(), line.size() - prefix.size() - suffix.size());
 }

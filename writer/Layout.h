@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 class FieldSource;
 class LineSink;
 
@@ -28,3 +31,27 @@ void writeBindList(LineSink &sink, const FieldSource &fields, QString &cfgName);
 
 // The settings file: 143 lines (113 when no video preset is on).
 void WriteSettingsFile(LineSink &sink, const FieldSource &fields);
+
+// What a reader needs to know of the layouts, walked from the same rows the writer writes.
+
+// One bind line of the bind list: the binding field and the command it binds.
+struct BindAction {
+    const char *field;
+    const char *command;
+};
+// The 24 bind lines in the order the bind list writes them.
+std::vector<BindAction> bindActions();
+
+// One seta line of the settings file: what a field feeds (control is its name, checkBox says it is
+// written as 1 or 0), or a fixed value (control is empty). The preset lines are not among them.
+struct SettingLine {
+    QString variable;
+    QString control;
+    bool checkBox = false;
+    QString fixedValue;
+};
+std::vector<SettingLine> settingLines();
+
+// The player name that the header box's third line holds, when the line is that line (without its
+// line end).
+std::optional<QString> headerName(const QString &line);

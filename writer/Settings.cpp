@@ -119,6 +119,12 @@ QString setaLine(const char *name, const char *value)
            + QString::fromUtf8(value) + u'"';
 }
 
+// {cbX} and {cgX} stand for check boxes.
+bool isCheckBox(const QByteArray &placeholder)
+{
+    return placeholder.startsWith("cb") || placeholder.startsWith("cg");
+}
+
 QString expand(const QByteArray &line, const FieldSource &fields)
 {
     QString out;
@@ -130,7 +136,7 @@ QString expand(const QByteArray &line, const FieldSource &fields)
             break;
         out += QString::fromUtf8(line.mid(from, open - from));
         const QByteArray name = line.mid(open + 1, close - open - 1);
-        if (name.startsWith("cb") || name.startsWith("cg"))
+        if (isCheckBox(name))
             out += fields.isChecked(name.constData()) ? u'1' : u'0';
         else
             out += fields.text(name.constData());
@@ -179,4 +185,29 @@ void WriteSettingsFile(LineSink &sink, const FieldSource &fields)
             writeLine(sink, expand(line, fields));
         }
     }
+}
+
+std::vector<SettingLine> settingLines()
+{
+    std::vector<SettingLine> lines;
+    for (const char *text : settingsTemplate) {
+        const QString line = QString::fromUtf8(text);
+        if (!line.startsWith(u"   seta "))
+            continue;
+        SettingLine setting;
+        qsizetype nameEnd = 8;
+        while (nameEnd < line.size() && line[nameEnd] != u' ' && line[nameEnd] != u'\t')
+            ++nameEnd;
+        setting.variable = line.mid(8, nameEnd - 8);
+        const qsizetype open = line.indexOf(u'"');
+        const QString value = line.mid(open + 1, line.lastIndexOf(u'"') - open - 1);
+        if (value.startsWith(u'{')) {
+            setting.control = value.mid(1, value.size() - 2);
+            setting.checkBox = isCheckBox(setting.control.toLatin1());
+        } else {
+            setting.fixedValue = value;
+        }
+        lines.push_back(setting);
+    }
+    return lines;
 }

@@ -1,0 +1,329 @@
+#include "MainWindowFixture.h"
+#include "ReadFile.h"
+#include "TestMain.h"
+
+#include "main/BindingMarks.h"
+#include "main/TfmMain.h"
+#include "writer/ConfigReader.h"
+#include "writer/DefaultFields.h"
+#include "writer/SaveCommand.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestOpenConfig : public QObject, private MainWindowFixture
+{
+    Q_OBJECT
+
+    QTemporaryDir elsewhere_;
+
+    // Writes a pair as the save does, into a folder other than the current one.
+    QString writePair(const DefaultFields &fields, const QString &name)
+    {
+        const QString here = QDir::currentPath();
+        QDir::setCurrent(elsewhere_.path());
+        QString cfgName = name;
+        saveConfigFiles(cfgName, fields);
+        QDir::setCurrent(here);
+        return elsewhere_.filePath(name + QStringLiteral(".cfg"));
+    }
+
+    QString writeScript(const QString &name, const QByteArray &script)
+    {
+        QFile file(elsewhere_.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(name));
+        file.write(script);
+        return file.fileName();
+    }
+
+    QList<BoxAnswerer::Box> open(const QString &path)
+    {
+        BoxAnswerer answerer({QMessageBox::Ok});
+        window->openConfig(path);
+        if (answerer.timedOut())
+            QTest::qFail("a box was left up", __FILE__, __LINE__);
+        return answerer.boxes;
+    }
+
+    QString text(const char *field) const { return child<QLineEdit>(field)->text(); }
+    bool marked(const char *label) const
+    {
+        return child<QLabel>(label)->palette().color(QPalette::WindowText)
+               == BindingMarks::markColor();
+    }
+    QStringList markedLabels() const
+    {
+        QStringList names;
+        for (const QLabel *label : window->findChildren<const QLabel *>()) {
+            if (label->palette().color(QPalette::WindowText) == BindingMarks::markColor())
+                names << label->objectName();
+        }
+        return names;
+    }
+    QStringList filesHere() const { return QDir::current().entryList(QDir::Files | QDir::Hidden); }
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    void openedPairSavesTheSameBytes()
+    {
+        DefaultFields fields;
+        fields.setText(QStringLiteral("edG"), QStringLiteral("F2"));
+        fields.setText(QStringLiteral("edNick"), QStringLiteral("^1Игрок"));
+        fields.setText(QStringLiteral("seSens"), QStringLiteral("+12"));
+        fields.setChecked(QStringLiteral("cbFilter"), true);
+        fields.choose(QStringLiteral("rbMiddleVideo"));
+        fields.choose(QStringLiteral("rbBadSound"));
+        const QString path = writePair(fields, QStringLiteral("mine"));
+
+        const QList<BoxAnswerer::Box> boxes = open(path);
+        QVERIFY(filesHere().isEmpty()); // opening writes nothing
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QStringLiteral("Открыть конфиг"));
+        QCOMPARE(boxes[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes[0].text, QStringLiteral("Заполнено полей: 57."));
+        QCOMPARE(text("edCfgName"), QStringLiteral("mine"));
+        QCOMPARE(text("edG"), QStringLiteral("F2"));
+        QCOMPARE(text("seSens"), QStringLiteral("+12"));
+        QVERIFY(child<QRadioButton>("rbMiddleVideo")->isChecked());
+        QVERIFY(child<QRadioButton>("rbBadSound")->isChecked());
+
+        QCOMPARE(pressSave({QMessageBox::Yes, QMessageBox::Yes}).size(), 2);
+        QCOMPARE(readFile(QStringLiteral("mine.cfg")), readFile(path));
+        QCOMPARE(readFile(QStringLiteral("mine1.cfg")),
+                 readFile(elsewhere_.filePath(QStringLiteral("mine1.cfg"))));
+    }
+
+    void configName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("any script") << "autoexec.cfg" << QByteArray("seta cg_fov 90") << "autoexec";
+        QTest::newRow("the game's own config, any case")
+            << "Q3Config.CFG" << QByteArray("seta cg_fov 90") << "lunmar";
+        QTest::newRow("a name ending in 1 of no settings file")
+            << "pro1.cfg" << QByteArray("bind x \"weapon 1\"") << "pro1";
+    }
+    void configName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, script);
+        QFETCH(QString, name);
+        open(writeScript(file, script));
+        QCOMPARE(text("edCfgName"), name);
+    }
+
+    void settingsFileNamesItsPair()
+    {
+        writePair(DefaultFields(), QStringLiteral("abc1"));
+        open(elsewhere_.filePath(QStringLiteral("abc11.cfg")));
+        QCOMPARE(text("edCfgName"), QStringLiteral("abc1"));
+    }
+
+    void reportListsWhatWasNotCarriedOver()
+    {
+        child<QLineEdit>("edFov")->setText(QStringLiteral("110"));
+        const QList<BoxAnswerer::Box> boxes =
+            open(QStringLiteral(TORVEK_TEST_DATA "/q3config.cfg"));
+        QCOMPARE(boxes.size(), 1);
+        const QString report = boxes[0].text;
+        QVERIFY2(report.startsWith(QStringLiteral("Заполнено полей: ")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("\n\nНе перенесено:\n• ")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Не относятся ни к одному полю: ")),
+                 qPrintable(report));
+        QCOMPARE(text("edCfgName"), QStringLiteral("lunmar"));
+        QCOMPARE(text("edNick"), QStringLiteral("^1Play^7er"));
+        QCOMPARE(text("edMG"), QStringLiteral("F5"));
+        QCOMPARE(text("edJump"), QStringLiteral("q"));
+        // The engine's config holds no table of this program's presets.
+        QVERIFY(child<QRadioButton>("rbBadVideo")->isChecked());
+    }
+
+    void numberFieldsClampAsOnLeaving()
+    {
+        open(writeScript(QStringLiteral("x.cfg"), "seta cg_fov 300\nseta cg_viewsize 5"));
+        QCOMPARE(text("edFov"), QStringLiteral("240"));
+        QCOMPARE(text("edView"), QStringLiteral("10"));
+        BoxAnswerer answerer({QMessageBox::Ok});
+        window->openConfig(elsewhere_.filePath(QStringLiteral("x.cfg")));
+        QVERIFY2(answerer.boxes[0].text.contains(
+                     QStringLiteral("Поле Видимости (cg_fov): 300 вне пределов поля, взято 240")),
+                 qPrintable(answerer.boxes[0].text));
+    }
+
+    void readOnlyFieldsStay()
+    {
+        const QList<BoxAnswerer::Box> boxes =
+            open(writeScript(QStringLiteral("x.cfg"), "seta cg_brasstime 2500"));
+        QCOMPARE(text("edBrass"), QStringLiteral("0"));
+        QVERIFY(boxes[0].text.contains(QStringLiteral("поле не меняется, в файле «2500»")));
+    }
+
+    void badFileShowsAnErrorAndChangesNothing()
+    {
+        QVERIFY(QDir(elsewhere_.path()).mkdir(QStringLiteral("folder.cfg")));
+        child<QLineEdit>("edG")->setText(QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(
+            ConfigReadError, window->openConfig(elsewhere_.filePath(QStringLiteral("folder.cfg"))));
+        QCOMPARE(text("edG"), QStringLiteral("x"));
+        QCOMPARE(text("edCfgName"), QStringLiteral("lunmar"));
+    }
+
+    void ctrlOOpensTheDialogOnAnyPage()
+    {
+        const QString path = writeScript(QStringLiteral("keys.cfg"), "bind F7 \"weapon 3\"");
+        QVERIFY(show());
+        pages()->setCurrentIndex(5);
+        QString title;
+        QStringList filters;
+        ModalWatch watch([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                title = dialog->windowTitle();
+                filters = dialog->nameFilters();
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept();
+                return false;
+            }
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(!watch.timedOut());
+        QCOMPARE(title, QStringLiteral("Открыть конфиг"));
+        QCOMPARE(filters, QStringList{QStringLiteral("Конфиги (*.cfg)")});
+        QTRY_COMPARE(text("edSSG"), QStringLiteral("F7"));
+        QTRY_COMPARE(text("edCfgName"), QStringLiteral("keys"));
+    }
+
+    void openButtonFollowsTheSaveButton()
+    {
+        QVERIFY(show());
+        auto *save = child<QPushButton>("btSave");
+        QCOMPARE(save->nextInFocusChain(), child<QPushButton>("btOpen"));
+        QCOMPARE(child<QPushButton>("btOpen")->text(), QStringLiteral("Открыть конфиг…"));
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("edCfgName"));
+    }
+
+    void q3configSaveAsksFirst()
+    {
+        child<QLineEdit>("edCfgName")->setText(QStringLiteral("Q3CONFIG"));
+        QList<BoxAnswerer::Box> boxes =
+            pressSave({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
+        QCOMPARE(boxes.size(), 3);
+        QVERIFY(boxes[2].text.contains(QStringLiteral("q3config.cfg игра пишет сама")));
+        QCOMPARE(filesHere(), QStringList());
+        boxes = pressSave({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(filesHere(),
+                 (QStringList{QStringLiteral("Q3CONFIG.cfg"), QStringLiteral("Q3CONFIG1.cfg")}));
+    }
+
+    void marksComeAndGoWithTheText_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("hint");
+
+        QTest::newRow("defaults") << "edG"
+                                  << "c" << QStringList() << "";
+        QTest::newRow("a free key") << "edG"
+                                    << "F1" << QStringList() << "";
+        QTest::newRow("a key of another page, other case")
+            << "edG"
+            << "E" << QStringList{QStringLiteral("lbForward"), QStringLiteral("lbG")}
+            << "Эта клавиша стоит и на «Движение Вперед (+forward)»: в игре сработает только одно "
+               "действие";
+        QTest::newRow("a name the game does not know")
+            << "edG"
+            << "VK_INS" << QStringList{QStringLiteral("lbG")}
+            << "Такую клавишу игра не знает: в игре у этого действия не будет клавиши";
+        QTest::newRow("two words") << "edFire"
+                                   << "MOUSE 1" << QStringList{QStringLiteral("lbFire")}
+                                   << "Такую клавишу игра не знает: в игре у этого действия не "
+                                      "будет клавиши";
+        QTest::newRow("empty") << "edZoom"
+                               << "" << QStringList{QStringLiteral("lbZoom")}
+                               << "Поле пустое: в игре у этого действия не будет клавиши";
+        QTest::newRow("another name of the same key")
+            << "edVid"
+            << "0x61" << QStringList{QStringLiteral("lbLG"), QStringLiteral("lbVid")}
+            << "Эта клавиша стоит и на «LightningGun (Молния :)»: в игре сработает только одно "
+               "действие";
+    }
+    void marksComeAndGoWithTheText()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, hint);
+        restartAsAtStartUp();
+        QVERIFY(show());
+        pages()->setCurrentIndex(1); // the binding pages are filled together
+        auto *edit = child<QLineEdit>(field);
+        edit->setText(typed);
+        QStringList marked = markedLabels();
+        marked.sort();
+        QCOMPARE(marked, labels);
+        QCOMPARE(edit->toolTip(), hint);
+        QCOMPARE(child<QLabel>(QStringLiteral("lb") + field.mid(2))->toolTip(), hint);
+        edit->setText(QStringLiteral("F12"));
+        QCOMPARE(markedLabels(), QStringList());
+        QCOMPARE(edit->toolTip(), QString());
+    }
+
+    void markStaysVisibleWhileBold()
+    {
+        QVERIFY(show());
+        pages()->setCurrentIndex(1);
+        auto *edit = child<QLineEdit>("edG");
+        edit->setText(QStringLiteral("q"));
+        edit->setFocus();
+        QTRY_VERIFY(child<QLabel>("lbG")->font().bold());
+        QVERIFY(marked("lbG"));
+        QVERIFY(marked("lbMG"));
+    }
+
+    void saveListsConflictsAndRefusedNames()
+    {
+        child<QLineEdit>("edG")->setText(QStringLiteral("q"));
+        child<QLineEdit>("edVid")->setText(QStringLiteral("VK_INS"));
+        QList<BoxAnswerer::Box> boxes =
+            pressSave({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[2].caption, QStringLiteral("Вопрос"));
+        QCOMPARE(boxes[2].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(boxes[2].text,
+                 QStringLiteral("Клавиша «q» стоит на «Gaunlet (Перчатка)», «MachineGun "
+                                "(Автомат)»: в игре сработает только «MachineGun (Автомат)»;\n"
+                                "«Рестарт Графики (vid_restart)»: «VK_INS» — такой клавиши игра "
+                                "не знает, действие останется без клавиши; сохранить?"));
+        QCOMPARE(filesHere(), QStringList());
+        QCOMPARE(pressSave({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}).size(), 3);
+        QCOMPARE(filesHere().size(), 2);
+    }
+
+    void defaultsSaveAsBefore()
+    {
+        QCOMPARE(markedLabels(), QStringList());
+        QCOMPARE(pressSave({QMessageBox::Yes, QMessageBox::Yes}).size(), 2);
+        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")),
+                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar.cfg")));
+        QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")),
+                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
+    }
+};
+
+TORVEK_WIDGET_TEST_MAIN(TestOpenConfig)
+#include "tst_openconfig.moc"

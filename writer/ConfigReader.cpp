@@ -1,0 +1,460 @@
+#include "writer/ConfigReader.h"
+
+#include "writer/Cp1251.h"
+#include "writer/EngineKeys.h"
+#include "writer/EngineScript.h"
+#include "writer/Layout.h"
+#include "writer/Presets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ConfigReadError::ConfigReadError(const QString &message) : std::runtime_error(message.toStdString())
+{
+}
+
+QString ConfigReadError::message() const
+{
+    return QString::fromStdString(what());
+}
+
+namespace ConfigReader {
+
+namespace {
+
+// exec follows exec; the engine goes on until its command buffer overflows.
+constexpr int maxExecDepth = 8;
+constexpr int examplesShown = 4;
+constexpr qsizetype exampleLength = 40;
+
+QString quoted(const QString &text)
+{
+    return u'«' + text + u'»';
+}
+
+QString shortened(const QString &text)
+{
+    return text.size() <= exampleLength ? text : text.left(exampleLength - 1) + u'…';
+}
+
+// One file's bytes as text: UTF-8 where the whole file is valid UTF-8, else Windows-1251.
+class Decoding
+{
+public:
+    explicit Decoding(const QByteArray &bytes)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes); // decoding happens when the result is taken
+        Q_UNUSED(text);
+        utf8_ = !utf8.hasError();
+    }
+    QString operator()(const QByteArray &bytes) const
+    {
+        return utf8_ ? QString::fromUtf8(bytes) : fromCp1251(bytes);
+    }
+
+private:
+    bool utf8_ = false;
+};
+
+struct Bound {
+    QString keyText; // the key as the file names it
+    QByteArray command;
+    int order;
+};
+
+class Reader
+{
+public:
+    explicit Reader(const FindFile &findFile) : findFile_(findFile)
+    {
+        for (const SettingLine &line : settingLines())
+            settings_.insert(line.variable.toLatin1().toLower(), line);
+        for (size_t i = 0; i < Presets::videoVariables.size(); ++i)
+            presetVariables_.insert(QByteArray(Presets::videoVariables[i].name).toLower());
+        for (const Presets::AudioVariable &variable : Presets::audioVariables)
+            presetVariables_.insert(QByteArray(variable.name).toLower());
+    }
+
+    ConfigReading read(const QByteArray &script)
+    {
+        const Decoding decode(script);
+        readHeader(script, decode);
+        runScript(script, decode, 0);
+        reading_.settingsFile = header_ && !bound_ && set_;
+        takeBindings();
+        takePresets();
+        summarise();
+        reading_.texts.reserve(size_t(textOrder_.size()));
+        for (const QString &field : textOrder_)
+            reading_.texts.push_back({field, texts_.value(field)});
+        return std::move(reading_);
+    }
+
+private:
+    // The bind list and the settings file this program writes carry the player name in their
+    // header box, which the game skips as a comment.
+    void readHeader(const QByteArray &script, const Decoding &decode)
+    {
+        qsizetype from = 0;
+        for (int line = 0; line < 5 && from < script.size(); ++line) {
+            qsizetype end = script.indexOf('\n', from);
+            if (end < 0)
+                end = script.size();
+            QByteArray text = script.mid(from, end - from);
+            if (text.endsWith('\r'))
+                text.chop(1);
+            if (const std::optional<QString> name = headerName(decode(text))) {
+                header_ = true;
+                setText(QStringLiteral("edNick"), *name);
+                return;
+            }
+            from = end + 1;
+        }
+    }
+
+    void runScript(const QByteArray &script, const Decoding &decode, int depth)
+    {
+        if (const qsizetype nul = script.indexOf('\0'); nul >= 0) {
+            reading_.notes << QStringLiteral("Строка %1: нулевой байт; дальше файл не читается, "
+                                             "как и в игре")
+                                  .arg(script.left(nul).count('\n') + 1);
+        }
+        bool cutNoted = false;
+        for (const EngineScript::Line &line : EngineScript::lines(script)) {
+            if (line.cut && !cutNoted) {
+                cutNoted = true;
+                reading_.notes << QStringLiteral("Строка %1 длиннее %2 байт: игра её режет, "
+                                                 "прочитано так же")
+                                      .arg(line.number)
+                                      .arg(EngineScript::maxLine);
+            }
+            const QList<QByteArray> arguments = EngineScript::arguments(line.text);
+            if (!arguments.isEmpty())
+                run(arguments, decode, depth);
+        }
+    }
+
+    void run(const QList<QByteArray> &arguments, const Decoding &decode, int depth)
+    {
+        using EngineScript::sameName;
+        const QByteArray &command = arguments[0];
+        const qsizetype count = arguments.size();
+        if (sameName(command, "bind") && count >= 3) {
+            bind(decode(arguments[1]), EngineScript::argumentsFrom(arguments, 2));
+        } else if (sameName(command, "unbind") && count == 2) {
+            keys_.erase(EngineKeys::keyOf(decode(arguments[1])));
+        } else if (sameName(command, "unbindall")) {
+            keys_.clear();
+            refused_.clear();
+        } else if ((sameName(command, "set") || sameName(command, "seta")
+                    || sameName(command, "sets") || sameName(command, "setu"))
+                   && count >= 3) {
+            set(arguments[1], EngineScript::argumentsFrom(arguments, 2), decode);
+        } else if ((sameName(command, "exec") || sameName(command, "execq")) && count == 2) {
+            exec(decode(arguments[1]), depth);
+        } else if (count >= 2 && settings_.contains(command.toLower())) {
+            // A variable's name as the command sets it.
+            set(command, EngineScript::argumentsFrom(arguments, 1), decode);
+        } else {
+            ignore(decode(EngineScript::argumentsFrom(arguments, 0)));
+        }
+    }
+
+    void bind(const QString &keyText, const QByteArray &command)
+    {
+        bound_ = true;
+        const int key = EngineKeys::keyOf(keyText);
+        if (key != EngineKeys::noKey) {
+            keys_[key] = {keyText, command, order_++};
+            return;
+        }
+        // The game binds nothing; the field still shows what the file meant, and is marked.
+        if (const std::optional<int> action = actionOf(command))
+            refused_[*action] = keyText;
+        else
+            ignore(QStringLiteral("bind ") + keyText);
+    }
+
+    std::optional<int> actionOf(const QByteArray &command) const
+    {
+        for (int i = 0; i < int(actions_.size()); ++i) {
+            if (EngineScript::sameName(command, actions_[size_t(i)].command))
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    void set(const QByteArray &name, const QByteArray &value, const Decoding &decode)
+    {
+        set_ = true;
+        const QByteArray variable = name.toLower();
+        if (presetVariables_.contains(variable)) {
+            presetValues_.insert(variable, value);
+            return;
+        }
+        const auto setting = settings_.find(variable);
+        if (setting == settings_.end()) {
+            ignore(decode(name) + u' ' + decode(value));
+            return;
+        }
+        if (!setting->control.isEmpty() && !setting->checkBox) {
+            setText(setting->control, decode(value));
+        } else if (setting->checkBox) {
+            if (value == "1" || value == "0")
+                setChecked(setting->control, value == "1");
+            else
+                reading_.notes << QStringLiteral("%1 %2: не 0 и не 1, галочка не тронута")
+                                      .arg(setting->variable, quoted(shortened(decode(value))));
+        } else if (decode(value) != setting->fixedValue) {
+            // The program writes its own value there.
+            ignore(decode(name) + u' ' + decode(value));
+        }
+    }
+
+    void exec(QString name, int depth)
+    {
+        // As the engine's exec: ".cfg" unless the name has an extension.
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot < 0 || dot < name.lastIndexOf(u'/'))
+            name += QStringLiteral(".cfg");
+        if (depth >= maxExecDepth || executed_.contains(name)) {
+            reading_.notes
+                << QStringLiteral("exec %1: уже прочитан, второй раз не читается").arg(name);
+            return;
+        }
+        executed_ << name;
+        QByteArray script;
+        try {
+            script = findFile_(name);
+        } catch (const ConfigReadError &error) {
+            reading_.notes << QStringLiteral("exec %1: %2").arg(name, error.message());
+            return;
+        }
+        runScript(script, Decoding(script), depth + 1);
+    }
+
+    void ignore(const QString &command)
+    {
+        if (ignored_.size() < examplesShown)
+            ignored_ << shortened(command);
+        ++ignoredCount_;
+    }
+
+    void setText(const QString &field, const QString &text)
+    {
+        if (!texts_.contains(field))
+            textOrder_ << field;
+        texts_.insert(field, text);
+    }
+
+    void setChecked(const QString &control, bool on)
+    {
+        const auto found =
+            std::find_if(reading_.checks.begin(), reading_.checks.end(),
+                         [&](const ConfigReading::Check &c) { return c.control == control; });
+        if (found == reading_.checks.end())
+            reading_.checks.push_back({control, on});
+        else
+            found->on = on;
+    }
+
+    // The key table as the game ends up with it: the first key of each action fills its field.
+    void takeBindings()
+    {
+        std::vector<const Bound *> byOrder;
+        for (const auto &[key, bound] : keys_)
+            byOrder.push_back(&bound);
+        std::sort(byOrder.begin(), byOrder.end(),
+                  [](const Bound *a, const Bound *b) { return a->order < b->order; });
+        std::vector<bool> taken(actions_.size(), false);
+        for (int i = 0; i < int(actions_.size()); ++i) {
+            QStringList keys;
+            for (const Bound *bound : byOrder) {
+                if (EngineScript::sameName(bound->command, actions_[size_t(i)].command))
+                    keys << bound->keyText;
+            }
+            const QString field = QString::fromLatin1(actions_[size_t(i)].field);
+            const QString action = QString::fromLatin1(actions_[size_t(i)].command);
+            if (!keys.isEmpty()) {
+                setText(field, keys.first());
+                if (keys.size() > 1)
+                    reading_.notes << QStringLiteral("%1: клавиши %2, взята первая")
+                                          .arg(action, keys.join(QStringLiteral(", ")));
+            } else if (const auto refused = refused_.find(i); refused != refused_.end()) {
+                setText(field, refused->second);
+                reading_.notes << QStringLiteral("%1: клавишу %2 игра не знает")
+                                      .arg(action, quoted(refused->second));
+            }
+        }
+        for (const auto &[key, bound] : keys_) {
+            if (!actionOf(bound.command))
+                ignore(QStringLiteral("bind ") + bound.keyText);
+        }
+    }
+
+    // A radio button is chosen only by its preset's whole table.
+    void takePresets()
+    {
+        bool videoMentioned = false;
+        for (const Presets::VideoVariable &variable : Presets::videoVariables)
+            videoMentioned |= presetValues_.contains(QByteArray(variable.name).toLower());
+        if (videoMentioned) {
+            int chosen = -1;
+            for (int preset = 0; preset < Presets::videoCount && chosen < 0; ++preset) {
+                const bool whole = std::all_of(
+                    Presets::videoVariables.begin(), Presets::videoVariables.end(),
+                    [&](const Presets::VideoVariable &v) {
+                        const auto value = presetValues_.find(QByteArray(v.name).toLower());
+                        return value != presetValues_.end() && *value == v.values[size_t(preset)];
+                    });
+                if (whole)
+                    chosen = preset;
+            }
+            if (chosen >= 0)
+                setChecked(QString::fromLatin1(Presets::video[size_t(chosen)].radio), true);
+            else
+                reading_.notes << QStringLiteral("Видео: значения не совпали целиком ни с одним "
+                                                 "набором, выбор не изменён");
+        }
+
+        bool soundMentioned = false;
+        bool good = true;
+        bool bad = true;
+        for (const Presets::AudioVariable &variable : Presets::audioVariables) {
+            const auto value = presetValues_.find(QByteArray(variable.name).toLower());
+            soundMentioned |= value != presetValues_.end();
+            good &= value != presetValues_.end() && *value == variable.good;
+            bad &= value != presetValues_.end() && *value == variable.bad;
+        }
+        if (good || bad)
+            setChecked(QString::fromLatin1(good ? Presets::goodSoundRadio : "rbBadSound"), true);
+        else if (soundMentioned)
+            reading_.notes << QStringLiteral("Звук: значения не совпали целиком ни с одним "
+                                             "набором, выбор не изменён");
+    }
+
+    void summarise()
+    {
+        if (ignoredCount_ == 0)
+            return;
+        QString examples = ignored_.join(QStringLiteral("; "));
+        if (ignoredCount_ > ignored_.size())
+            examples += QStringLiteral("; …");
+        reading_.notes << QStringLiteral("Не относятся ни к одному полю: %1 (%2)")
+                              .arg(ignoredCount_)
+                              .arg(examples);
+    }
+
+    const FindFile &findFile_;
+    const std::vector<BindAction> actions_ = bindActions();
+    QHash<QByteArray, SettingLine> settings_;
+    QSet<QByteArray> presetVariables_;
+    ConfigReading reading_;
+    QHash<QString, QString> texts_;
+    QStringList textOrder_;
+    std::map<int, Bound> keys_;
+    std::map<int, QString> refused_; // action index to the key name the game refused
+    QHash<QByteArray, QByteArray> presetValues_;
+    QStringList executed_;
+    QStringList ignored_;
+    int ignoredCount_ = 0;
+    int order_ = 0;
+    bool header_ = false;
+    bool bound_ = false;
+    bool set_ = false;
+};
+
+[[noreturn]] void raise(const QString &path, int error)
+{
+    throw ConfigReadError(QStringLiteral("Не удалось прочитать файл %1: %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+} // namespace
+
+ConfigReading read(const QByteArray &script, const FindFile &findFile)
+{
+    return Reader(findFile).read(script);
+}
+
+ConfigReading readFile(const QString &path)
+{
+    const QByteArray script = readBytes(path);
+    const QDir folder = QFileInfo(path).dir();
+    return read(script, [&folder](const QString &name) {
+        // The game's file system takes no absolute path and no way up.
+        if (QDir::isAbsolutePath(name) || name.contains(QStringLiteral("..")))
+            throw ConfigReadError(QStringLiteral("такой путь игра не откроет"));
+        if (!QFileInfo::exists(folder.filePath(name)))
+            throw ConfigReadError(QStringLiteral("файла нет рядом"));
+        return readBytes(folder.filePath(name));
+    });
+}
+
+QByteArray readBytes(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Opening does not wait: a FIFO without a writer would hold the window for good.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        raise(path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        raise(path, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw ConfigReadError(QStringLiteral("%1 — не файл с конфигом (папка, канал или "
+                                             "устройство)")
+                                  .arg(path));
+    }
+    const auto tooLarge = [&path] {
+        return ConfigReadError(QStringLiteral("Файл %1 больше %2 КБ: это не конфиг")
+                                   .arg(path)
+                                   .arg(maxFileSize / 1024));
+    };
+    if (st.st_size > maxFileSize) {
+        ::close(fd);
+        throw tooLarge();
+    }
+    // One byte more than the limit: a file that grew meanwhile is found out.
+    QByteArray data(qsizetype(maxFileSize) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < data.size()) {
+        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            raise(path, error);
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    if (filled > maxFileSize)
+        throw tooLarge();
+    data.truncate(filled);
+    return data;
+}
+
+} // namespace ConfigReader

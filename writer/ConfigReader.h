@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+// A file that cannot be read at all: missing, not a regular file, too large. The message is the
+// player's, in Russian.
+class ConfigReadError : public std::runtime_error
+{
+public:
+    explicit ConfigReadError(const QString &message);
+    QString message() const;
+};
+
+// What a config holds for the window's fields, read as the game reads the script: the bindings
+// of the 24 actions as its key table ends up, the variables the fields feed, and the files its
+// exec lines run, read where they stand.
+struct ConfigReading {
+    struct Text {
+        QString field;
+        QString text;
+    };
+    struct Check {
+        QString control; // a check box, or the radio button whose preset the file holds
+        bool on;
+    };
+    std::vector<Text> texts;
+    std::vector<Check> checks;
+    // What was not carried over, one short Russian line each.
+    QStringList notes;
+    // The opened file is a settings file of this program: its header box, no bind line.
+    bool settingsFile = false;
+
+    int filledCount() const { return int(texts.size() + checks.size()); }
+};
+
+namespace ConfigReader {
+
+// The largest file read; a real q3config.cfg is a few tens of kB.
+constexpr qint64 maxFileSize = 1024 * 1024;
+
+// Finds the file an exec line names; throws ConfigReadError where it cannot be read.
+using FindFile = std::function<QByteArray(const QString &name)>;
+
+// Reads a script's bytes. Each file is taken as UTF-8 where it is valid UTF-8, otherwise as
+// Windows-1251, the code page the program writes.
+ConfigReading read(const QByteArray &script, const FindFile &findFile);
+
+// Reads the file, and files its exec lines name from the same folder. Throws ConfigReadError when
+// the file itself cannot be read.
+ConfigReading readFile(const QString &path);
+
+// The bytes of a regular file of at most maxFileSize bytes, read without waiting on a FIFO or a
+// device. Throws ConfigReadError.
+QByteArray readBytes(const QString &path);
+
+} // namespace ConfigReader
