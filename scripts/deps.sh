@@ -11,7 +11,7 @@ case "${1:-run}" in
     run) ;;
     test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev clang-format
                      openbox icewm wmctrl x11-utils dbus at-spi2-core python3-pyatspi
-                     desktop-file-utils appstream ioquake3 libgl1-mesa-dri) ;;
+                     desktop-file-utils appstream ioquake3 libgl1-mesa-dri strace) ;;
     bench) packages+=(xvfb xdotool libjpeg-turbo-progs valgrind) ;;
     shots) packages+=(xvfb xdotool imagemagick) ;;
     *) echo "usage: $0 run|test|bench|shots" >&2; exit 2 ;;
