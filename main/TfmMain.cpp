@@ -15,6 +15,7 @@
 #include "main/WindowFields.h"
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
+#include "platform/GameFolder.h"
 #include "platform/LineBreakValidator.h"
 #include "platform/YesNoBox.h"
 #include "screen/TfmScreen.h"
@@ -22,6 +23,9 @@
 #include "writer/SaveCommand.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
@@ -48,6 +52,13 @@ QIcon programIcon()
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
+}
+
+// The installed screenshots, found from the program's own place, so that any prefix works.
+QString installedScreenShot(quint8 preset)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/" TORVEK_DATA_FROM_BIN "/Images/%1.jpg").arg(preset));
 }
 
 template <typename Form> void setUpPage(QWidget *page)
@@ -115,6 +126,8 @@ TfmMain::TfmMain(QWidget *parent)
                     tsExitShow();
             }));
     connect(ui->btSave, &QPushButton::clicked, this, guarded([this] { btSaveClick(); }));
+    connect(ui->btGameDir, &QPushButton::clicked, this, guarded([this] { btGameDirClick(); }));
+    setGameFolder(GameFolder::atStartUp());
 
     FormCreate();
 }
@@ -196,7 +209,26 @@ void TfmMain::btSaveClick()
                              QStringLiteral("Вы не указали имя конфига!"));
         return;
     }
-    saveConfigFiles(CfgName, fields());
+    saveConfigFiles(CfgName, fields(), gameFolder_);
+}
+
+void TfmMain::setGameFolder(const QString &folder)
+{
+    gameFolder_ = folder;
+    ui->edGameDir->setText(GameFolder::shown(folder, QDir::homePath()));
+}
+
+void TfmMain::btGameDirClick()
+{
+    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"), gameFolder_);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // The engines keep their game folders under hidden ones (~/.q3a/baseq3).
+    dialog.setFilter(dialog.filter() | QDir::Hidden);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    setGameFolder(dialog.selectedFiles().constFirst());
+    GameFolder::remember(gameFolder_);
 }
 
 void TfmMain::btScreenShotClick()
@@ -210,6 +242,9 @@ void TfmMain::ShowScreenShot(quint8 preset)
 {
     if (preset < 1 || preset > Presets::videoCount)
         return;
-    fmScreen->preview(QStringLiteral("./Images/%1.jpg").arg(preset),
-                      QString::fromUtf8(Presets::video[preset - 1].description));
+    // A folder of the player's own pictures wins over the installed ones.
+    QString path = QStringLiteral("./Images/%1.jpg").arg(preset);
+    if (!QFile::exists(path))
+        path = installedScreenShot(preset);
+    fmScreen->preview(path, QString::fromUtf8(Presets::video[preset - 1].description));
 }

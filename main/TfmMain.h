@@ -28,6 +28,10 @@ public:
     void tsExitShow();
     void btSaveClick();
     void btScreenShotClick();
+    void btGameDirClick();
+
+    // The folder the save writes into.
+    const QString &gameFolder() const { return gameFolder_; }
 
     KeyCapture &keyCapture() const { return *keyCapture_; }
     // Fills every page not yet shown, as a save does before reading the fields.
@@ -38,6 +42,7 @@ protected:
 
 private:
     void ShowScreenShot(quint8 preset);
+    void setGameFolder(const QString &folder);
     void setUpFields(QWidget *page);
     const WindowFields &fields();
 
@@ -47,6 +52,7 @@ private:
     KeyCapture *keyCapture_;
     LazyPages *pages_;
     QString CfgName; // the config name as the save last used it
+    QString gameFolder_;
     bool activated_ = false;
 };
 
