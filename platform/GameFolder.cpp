@@ -93,8 +93,12 @@ QString find(const QString &current, const QString &remembered, const QString &h
 QString atStartUp()
 {
     const QString chosen = remembered();
+    // A current folder that has been removed has no path: the save then fails there, as always.
+    QString current = QDir::currentPath();
+    if (current.isEmpty())
+        current = QStringLiteral(".");
     bool gone = false;
-    const QString folder = find(QDir::currentPath(), chosen, QDir::homePath(), &gone);
+    const QString folder = find(current, chosen, QDir::homePath(), &gone);
     if (gone)
         forget();
     return folder;
