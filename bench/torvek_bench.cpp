@@ -1,3 +1,4 @@
+#include "platform/GameFolder.h"
 #include "platform/JpegPicture.h"
 #include "writer/DefaultFields.h"
 #include "writer/SaveCommand.h"
@@ -216,6 +217,50 @@ void benchSave()
         printRow({"  the save in /dev/shm", saveMs(QStringLiteral("/dev/shm")), 0, "ms", 0});
 }
 
+// The game folder search of start-up in a fresh process each time, as a player started from the
+// menu has it: the current folder is a home folder of 60 entries, both engines have a game folder,
+// and a folder is remembered or none.
+void benchGameFolder()
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        throw std::runtime_error("no temporary folder");
+    QDir folder(home.path());
+    for (int i = 0; i < 50; ++i)
+        QFile(folder.filePath(QStringLiteral("file%1.txt").arg(i))).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 10; ++i)
+        folder.mkdir(QStringLiteral(".folder%1").arg(i));
+    for (const char *game : {".q3a/baseq3", ".openarena/baseoa"}) {
+        folder.mkpath(QString::fromLatin1(game));
+        QFile(folder.filePath(QString::fromLatin1(game) + QStringLiteral("/q3config.cfg")))
+            .open(QIODevice::WriteOnly);
+    }
+    const QByteArray path = QFile::encodeName(home.path());
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString previous = QDir::currentPath();
+    setenv("HOME", path.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (path + "/.config").constData(), 1);
+    QDir::setCurrent(home.path());
+
+    auto searchMs = [] {
+        std::vector<double> ms;
+        for (int i = 0; i < startupRuns; ++i)
+            ms.push_back(std::stod(run({GAMEFOLDER})) / 1e6);
+        return median(ms);
+    };
+    printRow({"game folder search, nothing remembered", searchMs(), 0, "ms", 1});
+    GameFolder::remember(folder.filePath(QStringLiteral(".folder3")));
+    printRow({"  a folder remembered", searchMs(), 0, "ms", 1});
+
+    QDir::setCurrent(previous);
+    setenv("HOME", previousHome.constData(), 1);
+    if (previousConfig.isNull())
+        unsetenv("XDG_CONFIG_HOME");
+    else
+        setenv("XDG_CONFIG_HOME", previousConfig.constData(), 1);
+}
+
 // Plain libjpeg: the whole picture, row by row, in the pixel format the program draws.
 void referenceDecode(const QString &fileName)
 {
@@ -275,6 +320,7 @@ int main(int argc, char *argv[])
                     "target", "verdict");
         for (int i = 2; i < argc; ++i)
             benchStartup(argv[i]);
+        benchGameFolder();
         benchSave();
         benchDecode(QString::fromLocal8Bit(argv[1]));
     } catch (const std::exception &error) {

@@ -16,6 +16,7 @@
 #include "main/WindowFields.h"
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
+#include "platform/GameFolder.h"
 #include "platform/LineBreakValidator.h"
 #include "platform/SpinEdit.h"
 #include "platform/YesNoBox.h"
@@ -28,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -58,6 +60,13 @@ QIcon programIcon()
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
+}
+
+// The installed screenshots, found from the program's own place, so that any prefix works.
+QString installedScreenShot(quint8 preset)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/" TORVEK_DATA_FROM_BIN "/Images/%1.jpg").arg(preset));
 }
 
 template <typename Form> void setUpPage(QWidget *page)
@@ -174,6 +183,8 @@ TfmMain::TfmMain(QWidget *parent)
     auto *open = new QShortcut(QKeySequence::Open, this);
     open->setContext(Qt::WindowShortcut);
     connect(open, &QShortcut::activated, this, guarded([this] { btOpenClick(); }));
+    connect(ui->btGameDir, &QPushButton::clicked, this, guarded([this] { btGameDirClick(); }));
+    setGameFolder(GameFolder::atStartUp());
 
     FormCreate();
 }
@@ -287,14 +298,13 @@ void TfmMain::btSaveClick()
                          this)
                == QMessageBox::No)
         return;
-    saveConfigFiles(CfgName, windowFields);
+    saveConfigFiles(CfgName, windowFields, gameFolder_);
 }
 
 void TfmMain::btOpenClick()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть конфиг"), QDir::currentPath(),
-                                     QStringLiteral("Конфиги (*.cfg)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Открыть конфиг"), gameFolder_, QStringLiteral("Конфиги (*.cfg)"));
     if (!path.isEmpty())
         openConfig(path);
 }
@@ -370,6 +380,25 @@ void TfmMain::openConfig(const QString &path)
     QMessageBox::information(this, QStringLiteral("Открыть конфиг"), text);
 }
 
+void TfmMain::setGameFolder(const QString &folder)
+{
+    gameFolder_ = folder;
+    ui->edGameDir->setText(GameFolder::shown(folder, QDir::homePath()));
+}
+
+void TfmMain::btGameDirClick()
+{
+    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"), gameFolder_);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // The engines keep their game folders under hidden ones (~/.q3a/baseq3).
+    dialog.setFilter(dialog.filter() | QDir::Hidden);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    setGameFolder(dialog.selectedFiles().constFirst());
+    GameFolder::remember(gameFolder_);
+}
+
 void TfmMain::btScreenShotClick()
 {
     const int preset = Presets::selectedVideo(fields());
@@ -381,6 +410,9 @@ void TfmMain::ShowScreenShot(quint8 preset)
 {
     if (preset < 1 || preset > Presets::videoCount)
         return;
-    fmScreen->preview(QStringLiteral("./Images/%1.jpg").arg(preset),
-                      QString::fromUtf8(Presets::video[preset - 1].description));
+    // A folder of the player's own pictures wins over the installed ones.
+    QString path = QStringLiteral("./Images/%1.jpg").arg(preset);
+    if (!QFile::exists(path))
+        path = installedScreenShot(preset);
+    fmScreen->preview(path, QString::fromUtf8(Presets::video[preset - 1].description));
 }

@@ -43,6 +43,10 @@ public:
         bool settingsFile = false;
     };
     Loaded loadConfig(const QString &path);
+    void btGameDirClick();
+
+    // The folder the save writes into.
+    const QString &gameFolder() const { return gameFolder_; }
 
     KeyCapture &keyCapture() const { return *keyCapture_; }
     // Fills every page not yet shown, as a save does before reading the fields.
@@ -53,6 +57,7 @@ protected:
 
 private:
     void ShowScreenShot(quint8 preset);
+    void setGameFolder(const QString &folder);
     void setUpFields(QWidget *page);
     bool isBindingPage(const QWidget *page) const;
     const WindowFields &fields();
@@ -64,6 +69,7 @@ private:
     BindingMarks *marks_;
     LazyPages *pages_;
     QString CfgName; // the config name as the save last used it
+    QString gameFolder_;
     bool activated_ = false;
 };
 

@@ -2,7 +2,8 @@
 # Installs the Debian packages a purpose needs, where they are missing.
 #   deps.sh run    building and running the program
 #   deps.sh test   also the tests: virtual X server, window managers and key presses, clang and
-#                  clang-format, the accessibility bus, the install validators and the game engine
+#                  clang-format, the accessibility bus, the install validators, the game engine
+#                  and the package tools (dpkg-shlibdeps, lintian)
 #   deps.sh bench  also djpeg, the reference decoder of the benchmark, and valgrind
 set -euo pipefail
 
@@ -11,7 +12,8 @@ case "${1:-run}" in
     run) ;;
     test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev clang-format
                      openbox icewm wmctrl x11-utils dbus at-spi2-core python3-pyatspi
-                     desktop-file-utils appstream ioquake3 libgl1-mesa-dri strace) ;;
+                     desktop-file-utils appstream ioquake3 libgl1-mesa-dri strace
+                     dpkg-dev lintian) ;;
     bench) packages+=(xvfb xdotool libjpeg-turbo-progs valgrind) ;;
     shots) packages+=(xvfb xdotool imagemagick) ;;
     *) echo "usage: $0 run|test|bench|shots" >&2; exit 2 ;;

@@ -11,6 +11,10 @@ mkdir -p "$out"
 
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# A player's home where the game has run once: the main page shows its game folder.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$HOME/.q3a/baseq3"
+: >"$HOME/.q3a/baseq3/q3config.cfg"
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done

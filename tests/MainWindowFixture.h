@@ -3,10 +3,12 @@
 #include "BoxAnswerer.h"
 
 #include "main/TfmMain.h"
+#include "platform/GameFolder.h"
 #include "screen/TfmScreen.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -17,7 +19,8 @@
 #include <memory>
 
 // The main window and its hidden preview window, built fresh for each test function as start-up
-// builds them, in a temporary current folder so that saves and previews touch nothing else.
+// builds them, in a temporary current folder and with an empty temporary home folder and no
+// remembered game folder, so that saves and previews touch nothing else.
 class MainWindowFixture
 {
 public:
@@ -35,6 +38,11 @@ public:
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         QVERIFY(QDir::setCurrent(folder_->path()));
+        homeFolder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(homeFolder_->isValid());
+        userHome_ = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(homeFolder_->path()));
+        GameFolder::forget();
         window = new TfmMain;
         if (pages == Pages::AllFilled)
             window->fillPages();
@@ -54,7 +62,13 @@ public:
         fmScreen = nullptr;
         QDir::setCurrent(home_);
         folder_.reset();
+        GameFolder::forget();
+        qputenv("HOME", userHome_);
+        homeFolder_.reset();
     }
+
+    // The temporary home folder of this test function.
+    QString homeFolder() const { return homeFolder_->path(); }
 
     // For a test that wants the window as start-up leaves it.
     void restartAsAtStartUp()
@@ -108,4 +122,6 @@ public:
 private:
     QString home_;
     std::unique_ptr<QTemporaryDir> folder_;
+    QByteArray userHome_;
+    std::unique_ptr<QTemporaryDir> homeFolder_;
 };

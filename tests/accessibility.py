@@ -51,8 +51,9 @@ failures = []
 labels = {n.name for n in nodes if n.getRoleName() == "label"}
 fields = [n for n in nodes if n.getRoleName() in ("text", "spin button")
           and n.parent is not None and n.parent.getRoleName() != "spin button"]
-if len(fields) != 40:
-    failures.append("%d fields instead of 40" % len(fields))
+# The 40 fields of the config and the game folder's read-only line.
+if len(fields) != 41:
+    failures.append("%d fields instead of 41" % len(fields))
 for field in fields:
     if not field.name or field.name not in labels:
         failures.append("field named %r, which is no label's caption" % field.name)

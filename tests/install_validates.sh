@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built program into a temporary prefix and checks what a desktop needs of it: the
-# program, the desktop entry, the icon in three sizes and the AppStream metadata, all valid.
+# program, the desktop entry, the icon in three sizes, the screenshots and the AppStream metadata,
+# all valid.
 #   install_validates.sh BUILD_FOLDER
 set -euo pipefail
 build=$1
@@ -13,7 +14,8 @@ for file in bin/torvek share/applications/org.torvek.Torvek.desktop \
             share/metainfo/org.torvek.Torvek.metainfo.xml \
             share/icons/hicolor/16x16/apps/org.torvek.Torvek.png \
             share/icons/hicolor/32x32/apps/org.torvek.Torvek.png \
-            share/icons/hicolor/128x128/apps/org.torvek.Torvek.png; do
+            share/icons/hicolor/128x128/apps/org.torvek.Torvek.png \
+            share/torvek/Images/{1,2,3,4}.jpg; do
     [ -s "$prefix/$file" ] || { echo "missing: $file"; status=1; }
 done
 [ -x "$prefix/bin/torvek" ] || { echo "bin/torvek is not executable"; status=1; }

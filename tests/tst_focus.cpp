@@ -42,7 +42,8 @@ private slots:
                 out << QString::fromLatin1(n);
             return out;
         };
-        QTest::newRow("main") << 0 << list({"edCfgName", "btSave"});
+        QTest::newRow("main") << 0
+                              << list({"edCfgName", "btSave", "btGameDir", "btOpen", "edGameDir"});
         QTest::newRow("weapons") << 1
                                  << list({"edG", "edMG", "edSSG", "edGL", "edRL", "edLG", "edRG",
                                           "edPG", "edBFG", "edZoom", "edFire"});

@@ -5,6 +5,7 @@
 #include "main/LazyPages.h"
 #include "main/TfmMain.h"
 #include "platform/ErrorBox.h"
+#include "platform/GameFolder.h"
 #include "platform/ImageView.h"
 #include "platform/JpegPicture.h"
 #include "screen/TfmScreen.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFrame>
 #include <QHelpEvent>
@@ -329,8 +331,106 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral("ok1.cfg")));
     }
 
-    // Each preset shows its own file and description; a failed load shows the error box and no
-    // preview, and the next good preset never shows stale picture or hint.
+    // The game folder's row sits in the free band between the introduction and the config name,
+    // where nothing else moved; its line is read-only and named by its label.
+    void gameFolderRow()
+    {
+        restartAsAtStartUp();
+        showWindow();
+        auto *label = child<QLabel>("lbGameDir");
+        auto *line = child<QLineEdit>("edGameDir");
+        auto *button = child<QPushButton>("btGameDir");
+        QCOMPARE(label->text(), QStringLiteral("Папка игры:"));
+        QCOMPARE(button->text(), QStringLiteral("Выбрать папку…"));
+        QCOMPARE(label->buddy(), line);
+        QVERIFY(line->isReadOnly());
+        QCOMPARE(line->text(), QDir::currentPath());
+        QCOMPARE(window->gameFolder(), QDir::currentPath());
+        QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name),
+                 QStringLiteral("Папка игры:"));
+
+        const std::pair<const char *, QRect> placed[] = {{"pnLogo", QRect(178, 20, 502, 177)},
+                                                         {"lbMainTip", QRect(1, 215, 855, 156)},
+                                                         {"edCfgName", QRect(335, 395, 121, 21)},
+                                                         {"btSave", QRect(2, 430, 856, 161)}};
+        for (const auto &[name, geometry] : placed)
+            QCOMPARE(child(name)->geometry(), geometry);
+        QCOMPARE(child("lbCfgName")->pos(), QPoint(0, 395));
+        auto *tip = child<QLabel>("lbMainTip");
+        const int textBottom = tip->y() + tip->heightForWidth(tip->width());
+        for (QWidget *row : {static_cast<QWidget *>(label), static_cast<QWidget *>(line),
+                             static_cast<QWidget *>(button)}) {
+            QVERIFY2(row->y() > textBottom && row->geometry().bottom() < 395,
+                     qPrintable(row->objectName()));
+            QVERIFY(row->geometry().right() <= tip->geometry().right());
+        }
+        QVERIFY(label->geometry().right() < line->x() && line->geometry().right() < button->x());
+    }
+
+    // At start-up with an engine's game folder in the home folder, the row shows it, home as "~",
+    // and the save writes both files there and none into the current folder.
+    void saveWritesIntoTheGameFolder()
+    {
+        const QString game = homeFolder() + QStringLiteral("/.q3a/baseq3");
+        QVERIFY(QDir().mkpath(game));
+        QFile config(game + QStringLiteral("/q3config.cfg"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.close();
+        TfmMain started;
+        QCOMPARE(started.gameFolder(), game);
+        QCOMPARE(started.findChild<QLineEdit *>(QStringLiteral("edGameDir"))->text(),
+                 QStringLiteral("~/.q3a/baseq3"));
+
+        BoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+        started.btSaveClick();
+        QCOMPARE(QDir(game).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("lunmar.cfg"), QStringLiteral("lunmar1.cfg"),
+                              QStringLiteral("q3config.cfg")}));
+        QCOMPARE(readFile(game + QStringLiteral("/lunmar1.cfg")),
+                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
+        QVERIFY(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+
+    // The button opens the folder dialog in Russian; the folder it picks is shown, remembered and
+    // saved into; where it cannot be written, the save fails there with the usual error box.
+    void chosenFolder()
+    {
+        showWindow();
+        const QString picked = homeFolder() + QStringLiteral("/picked");
+        QVERIFY(QDir().mkpath(picked));
+        QString title;
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            title = dialog->windowTitle();
+            for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+                buttons << button->text();
+            dialog->selectFile(picked);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        child<QPushButton>("btGameDir")->click();
+        QCOMPARE(title, QStringLiteral("Выбрать папку игры"));
+        QVERIFY2(buttons.contains(QStringLiteral("&Выбрать"))
+                     && buttons.contains(QStringLiteral("Отмена")),
+                 qPrintable(buttons.join(u", ")));
+        QCOMPARE(child<QLineEdit>("edGameDir")->text(), QStringLiteral("~/picked"));
+        QCOMPARE(GameFolder::remembered(), picked);
+        QCOMPARE(TfmMain().gameFolder(), picked);
+
+        pressSave({QMessageBox::Yes, QMessageBox::Yes});
+        QVERIFY(QFile::exists(picked + QStringLiteral("/lunmar1.cfg")));
+
+        QVERIFY(QDir(picked).removeRecursively());
+        const auto boxes = pressSave({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[2].text, QStringLiteral("Invalid filename."));
+        QVERIFY(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+
+    // Each preset shows its own file and description, from ./Images where it is there; a failed
+    // load shows the error box and no preview, and the next good preset never shows stale picture
+    // or hint.
     void preview()
     {
         QVERIFY(QDir().mkdir(QStringLiteral("Images")));
@@ -379,9 +479,13 @@ private slots:
             QCOMPARE(image->picture()->size(), QSize(320 + 10 * i, 240));
         }
 
+        // Without it here, the installed copy is tried, which a build has not: the box names it.
         QVERIFY(QFile::remove(QStringLiteral("Images/2.jpg")));
         child<QRadioButton>("rbGoodVideo")->setChecked(true);
-        QCOMPARE(press(opened), QStringLiteral("Cannot open file ./Images/2.jpg."));
+        const QString error = press(opened);
+        QVERIFY2(error.startsWith(QStringLiteral("Cannot open file /"))
+                     && error.endsWith(QStringLiteral("/share/torvek/Images/2.jpg.")),
+                 qPrintable(error));
         QVERIFY(!opened);
         QCOMPARE(image->toolTip(), hints[3]);
 

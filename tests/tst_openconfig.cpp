@@ -186,10 +186,12 @@ private slots:
         pages()->setCurrentIndex(5);
         QString title;
         QStringList filters;
+        QString folder;
         ModalWatch watch([&](QWidget *modal) {
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
                 title = dialog->windowTitle();
                 filters = dialog->nameFilters();
+                folder = dialog->directory().absolutePath();
                 dialog->selectFile(path);
                 static_cast<QDialog *>(dialog)->accept();
                 return false;
@@ -202,15 +204,16 @@ private slots:
         QVERIFY(!watch.timedOut());
         QCOMPARE(title, QStringLiteral("Открыть конфиг"));
         QCOMPARE(filters, QStringList{QStringLiteral("Конфиги (*.cfg)")});
+        QCOMPARE(folder, QDir(window->gameFolder()).absolutePath());
         QTRY_COMPARE(text("edSSG"), QStringLiteral("F7"));
         QTRY_COMPARE(text("edCfgName"), QStringLiteral("keys"));
     }
 
-    void openButtonFollowsTheSaveButton()
+    void openButtonFollowsTheFolderButton()
     {
         QVERIFY(show());
-        auto *save = child<QPushButton>("btSave");
-        QCOMPARE(save->nextInFocusChain(), child<QPushButton>("btOpen"));
+        auto *folder = child<QPushButton>("btGameDir");
+        QCOMPARE(folder->nextInFocusChain(), child<QPushButton>("btOpen"));
         QCOMPARE(child<QPushButton>("btOpen")->text(), QStringLiteral("Открыть конфиг…"));
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("edCfgName"));
     }

@@ -1,4 +1,5 @@
-# Sourced by the end-to-end tests: a folder of their own ($work), a virtual X server, a window
+# Sourced by the end-to-end tests: a folder of their own ($work), an empty home folder of their own
+# (where the program looks for game folders and keeps its setting), a virtual X server, a window
 # manager on it, and the end of every process they started when the test ends, however it ends.
 #   xsession_start [SCREEN]            starts Xvfb (1280x1024x24 unless told) and exports DISPLAY
 #   xsession_window_manager NAME ARGS  starts a window manager and makes sure it stays up
@@ -11,6 +12,8 @@
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
+xsession_home=$(mktemp -d)
+export HOME=$xsession_home XDG_CONFIG_HOME=$xsession_home/.config
 xsession_pids=()
 
 xsession_end() {
@@ -18,7 +21,7 @@ xsession_end() {
     for ((i = ${#xsession_pids[@]} - 1; i >= 0; i--)); do
         kill "${xsession_pids[i]}" 2>/dev/null || true
     done
-    rm -rf "$work"
+    rm -rf "$work" "$xsession_home"
 }
 trap xsession_end EXIT
 

@@ -6,21 +6,21 @@
 
 namespace {
 
-QString pathOf(const QString &name)
+QString pathOf(const QString &folder, const QString &name)
 {
-    return QStringLiteral("./") + name + QStringLiteral(".cfg");
+    return folder + u'/' + name + QStringLiteral(".cfg");
 }
 
 } // namespace
 
-void saveConfigFiles(QString &cfgName, const FieldSource &fields)
+void saveConfigFiles(QString &cfgName, const FieldSource &fields, const QString &folder)
 {
     requireCp1251();
-    TextFile bindList(pathOf(cfgName));
+    TextFile bindList(pathOf(folder, cfgName));
     writeBindList(bindList, fields, cfgName);
     bindList.close();
 
-    TextFile settings(pathOf(cfgName));
+    TextFile settings(pathOf(folder, cfgName));
     WriteSettingsFile(settings, fields);
     settings.close();
 }

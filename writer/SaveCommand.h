@@ -4,9 +4,11 @@
 
 class FieldSource;
 
-// Writes the bind list file "./<cfgName>.cfg" and then the settings file "./<cfgName>1.cfg".
+// Writes the bind list file "<folder>/<cfgName>.cfg" and then the settings file
+// "<folder>/<cfgName>1.cfg".
 // cfgName gets "1" appended once the bind list is written. Throws EncodingError before any file is
 // touched where Windows-1251 cannot be encoded, and InOutError at the first failed open, line or
 // close. A file that did not complete is left as it was before, unless its folder takes no new
 // file and it was written in place (TextFile): then it holds what was written.
-void saveConfigFiles(QString &cfgName, const FieldSource &fields);
+void saveConfigFiles(QString &cfgName, const FieldSource &fields,
+                     const QString &folder = QStringLiteral("."));

@@ -1,0 +1,134 @@
+#include "platform/GameFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+// Where the engines packaged for Debian keep q3config.cfg, measured after their first run:
+// ioquake3 (fs_homepath ~/.q3a, game baseq3) and OpenArena (~/.openarena, game baseoa).
+const char *const engineFolders[] = {".q3a/baseq3", ".openarena/baseoa"};
+
+const char *const settingKey = "gameFolder";
+
+QSettings settings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("torvek"),
+                     QStringLiteral("torvek"));
+}
+
+bool isFolder(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0
+           && S_ISDIR(st.st_mode);
+}
+
+bool namesGameFile(const char *name)
+{
+    const size_t length = std::strlen(name);
+    // The engine takes pk3 files whatever the case of their extension.
+    return std::strcmp(name, "q3config.cfg") == 0
+           || (length > 4 && ::strcasecmp(name + length - 4, ".pk3") == 0);
+}
+
+} // namespace
+
+namespace GameFolder {
+
+bool holdsGame(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_type != DT_DIR && namesGameFile(entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+QString find(const QString &current, const QString &remembered, const QString &home,
+             bool *rememberedGone)
+{
+    if (rememberedGone)
+        *rememberedGone = false;
+    if (holdsGame(current))
+        return current;
+    if (!remembered.isEmpty()) {
+        if (isFolder(remembered))
+            return remembered;
+        if (rememberedGone)
+            *rememberedGone = true;
+    }
+    QString newest;
+    struct timespec newestTime = {};
+    for (const char *folder : engineFolders) {
+        const QString candidate = home + u'/' + QString::fromLatin1(folder);
+        struct stat st;
+        const QByteArray config = QFile::encodeName(candidate + QStringLiteral("/q3config.cfg"));
+        if (::stat(config.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (newest.isEmpty() || st.st_mtim.tv_sec > newestTime.tv_sec
+            || (st.st_mtim.tv_sec == newestTime.tv_sec
+                && st.st_mtim.tv_nsec > newestTime.tv_nsec)) {
+            newest = candidate;
+            newestTime = st.st_mtim;
+        }
+    }
+    return newest.isEmpty() ? current : newest;
+}
+
+QString atStartUp()
+{
+    const QString chosen = remembered();
+    // A current folder that has been removed has no path: the save then fails there, as always.
+    QString current = QDir::currentPath();
+    if (current.isEmpty())
+        current = QStringLiteral(".");
+    bool gone = false;
+    const QString folder = find(current, chosen, QDir::homePath(), &gone);
+    if (gone)
+        forget();
+    return folder;
+}
+
+QString shown(const QString &folder, const QString &home)
+{
+    // A home at the root would turn every path into one under "~".
+    if (home.isEmpty() || home == u'/')
+        return folder;
+    if (folder == home)
+        return QStringLiteral("~");
+    if (folder.startsWith(home) && folder.at(home.size()) == u'/')
+        return u'~' + folder.mid(home.size());
+    return folder;
+}
+
+QString remembered()
+{
+    return settings().value(QString::fromLatin1(settingKey)).toString();
+}
+
+void remember(const QString &folder)
+{
+    settings().setValue(QString::fromLatin1(settingKey), folder);
+}
+
+void forget()
+{
+    settings().remove(QString::fromLatin1(settingKey));
+}
+
+} // namespace GameFolder
