@@ -8,6 +8,7 @@
 #include "platform/GameFolder.h"
 #include "platform/ImageView.h"
 #include "platform/JpegPicture.h"
+#include "platform/SpinEdit.h"
 #include "screen/TfmScreen.h"
 
 #include <QAccessible>
@@ -47,6 +48,75 @@ class TestMainWindow : public QObject, private MainWindowFixture
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
+
+    // Every fact the window definitions hold (place, size, text, hint, limits, default, state) as
+    // the program builds the window, against tests/data/window.txt. A change to a definition shows
+    // here as the lines it changes; TORVEK_WRITE_WINDOW=FILE writes the window as it now is.
+    void windowAsDefined()
+    {
+        QStringList lines;
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            const QString name = control->objectName();
+            if (name.isEmpty() || name.startsWith(u"qt_"))
+                continue;
+            QString line = name + u' ' + QString::fromLatin1(control->metaObject()->className());
+            const QRect place = control->geometry();
+            line += QStringLiteral(" at %1,%2").arg(place.x()).arg(place.y());
+            // Field labels are sized to their text by the program, not by the definition.
+            const bool fieldLabel =
+                name.startsWith(u"lb")
+                && window->findChild<QLineEdit *>(QStringLiteral("ed") + name.mid(2));
+            if (!fieldLabel)
+                line += QStringLiteral(" size %1x%2").arg(place.width()).arg(place.height());
+            if (control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                line += QStringLiteral(" hidden");
+            if (!control->isEnabled())
+                line += QStringLiteral(" disabled");
+            if (auto *label = qobject_cast<QLabel *>(control))
+                line += QStringLiteral(" text \"%1\" align %2%3")
+                            .arg(label->text())
+                            .arg(int(label->alignment()))
+                            .arg(label->wordWrap() ? QStringLiteral(" wrap") : QString());
+            if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+                // The game folder line shows where this test runs.
+                const QString text =
+                    name == u"edGameDir" ? QStringLiteral("<game folder>") : edit->text();
+                line += QStringLiteral(" text \"%1\" max %2").arg(text).arg(edit->maxLength());
+                if (edit->isReadOnly())
+                    line += QStringLiteral(" read-only");
+            }
+            if (auto *number = qobject_cast<SpinEdit *>(control))
+                line += QStringLiteral(" range %1..%2 step %3")
+                            .arg(number->minValue())
+                            .arg(number->maxValue())
+                            .arg(number->increment());
+            if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+                line += QStringLiteral(" text \"%1\"").arg(button->text());
+                if (button->isCheckable())
+                    line += button->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off");
+            }
+            if (!control->toolTip().isEmpty())
+                line += QStringLiteral(" hint \"%1\"").arg(control->toolTip());
+            lines << line.replace(u'\n', QStringLiteral("\\n"));
+        }
+        const QByteArray now = lines.join(u'\n').toUtf8() + '\n';
+        if (const QString out = qEnvironmentVariable("TORVEK_WRITE_WINDOW"); !out.isEmpty()) {
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(now) == now.size());
+        }
+        QFile expected(QStringLiteral(TORVEK_TEST_DATA "/window.txt"));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        const QStringList want = QString::fromUtf8(expected.readAll()).split(u'\n');
+        const QStringList got = QString::fromUtf8(now).split(u'\n');
+        QStringList differences;
+        for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
+            const QString a = want.value(i), b = got.value(i);
+            if (a != b)
+                differences
+                    << QStringLiteral("line %1\n  want: %2\n  got:  %3").arg(i + 1).arg(a, b);
+        }
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 5).join(u'\n')));
+    }
 
     void startUp()
     {
