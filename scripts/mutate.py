@@ -21,7 +21,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 def read_faults(path):
     """Faults as (name, file, old, new): a block is a line "## name", a line "file: path", and the
-    exact text to replace and its replacement, each after "- " and "+ " (one line each; "\\n" in
+    exact text to replace and its replacement, each after "- " and "+ " (one line each; "⏎" in
     them stands for a line break)."""
     faults, block = [], None
     with open(path, encoding="utf-8") as lines:
@@ -35,9 +35,9 @@ def read_faults(path):
             elif line.startswith("file: "):
                 block["file"] = line[6:].strip()
             elif line.startswith("- "):
-                block["old"] = line[2:].replace("\\n", "\n")
+                block["old"] = line[2:].replace("⏎", "\n")
             elif line.startswith("+ "):
-                block["new"] = line[2:].replace("\\n", "\n")
+                block["new"] = line[2:].replace("⏎", "\n")
             elif line == "+":
                 block["new"] = ""
             else:
