@@ -1,6 +1,6 @@
+#include "DefaultFields.h"
 #include "writer/ByteSink.h"
 #include "writer/ConfigReader.h"
-#include "writer/DefaultFields.h"
 #include "writer/EngineKeys.h"
 #include "writer/Layout.h"
 #include "writer/Presets.h"

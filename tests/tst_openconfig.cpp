@@ -2,10 +2,10 @@
 #include "ReadFile.h"
 #include "TestMain.h"
 
+#include "DefaultFields.h"
 #include "main/BindingMarks.h"
 #include "main/TfmMain.h"
 #include "writer/ConfigReader.h"
-#include "writer/DefaultFields.h"
 #include "writer/SaveCommand.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "ReadFile.h"
 
+#include "DefaultFields.h"
 #include "platform/InOutError.h"
 #include "platform/TextFile.h"
 #include "writer/ByteSink.h"
 #include "writer/Cp1251.h"
-#include "writer/DefaultFields.h"
 #include "writer/Layout.h"
 #include "writer/SaveCommand.h"
 

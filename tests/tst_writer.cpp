@@ -1,5 +1,5 @@
+#include "DefaultFields.h"
 #include "writer/ByteSink.h"
-#include "writer/DefaultFields.h"
 #include "writer/ExecLine.h"
 #include "writer/Layout.h"
 
