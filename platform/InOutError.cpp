@@ -2,7 +2,10 @@
 
 #include <cerrno>
 
-InOutError::InOutError(int errorNumber) : std::runtime_error(messageFor(errorNumber)) {}
+InOutError::InOutError(int errorNumber)
+    : std::runtime_error(messageFor(errorNumber)), errorNumber_(errorNumber)
+{
+}
 
 std::string InOutError::messageFor(int errorNumber)
 {

@@ -58,15 +58,20 @@ QByteArray expectedSettings()
     return sink.bytes();
 }
 
-// Runs a save and returns the message of the error it raised ("" when it succeeded).
-QString save(const QString &name)
+// Runs a save and returns the message of the error it raised ("" when it succeeded), and where
+// asked the system's error number it carries (0 when it succeeded).
+QString save(const QString &name, int *errorNumber = nullptr)
 {
     QString cfgName = name;
     try {
         saveConfigFiles(cfgName, DefaultFields());
     } catch (const InOutError &error) {
+        if (errorNumber)
+            *errorNumber = error.errorNumber();
         return QString::fromUtf8(error.what());
     }
+    if (errorNumber)
+        *errorNumber = 0;
     return QString();
 }
 
@@ -321,6 +326,7 @@ private slots:
         QTest::addColumn<int>("resource");   // limited during the save; -1: none
         QTest::addColumn<qlonglong>("soft"); // its soft limit, or lowestFree
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("errorNumber");
         QTest::addColumn<QByteArray>("bindAfter"); // "" = as before the save
         QTest::addColumn<QStringList>("filesAfter");
 
@@ -330,37 +336,37 @@ private slots:
         const auto bindSize = qlonglong(expectedBindList().size());
 
         QTest::newRow("missing folder") << "sub/x" << none << false << -1 << 0LL
-                                        << "Invalid filename" << QByteArray() << nothing;
+                                        << "Invalid filename" << ENOENT << QByteArray() << nothing;
         QTest::newRow("name too long") << QString(300, u'n') << none << false << -1 << 0LL
-                                       << "I/O error 36" << QByteArray() << nothing;
+                                       << "I/O error 36" << ENAMETOOLONG << QByteArray() << nothing;
         QTest::newRow("folder in place of the file")
             << "x" << Setup([] { QDir().mkdir(QStringLiteral("x.cfg")); }) << false << -1 << 0LL
-            << "File access denied" << QByteArray() << nothing;
+            << "File access denied" << EISDIR << QByteArray() << nothing;
         // Past the bind list file's size in the second case, within it in the first.
         QTest::newRow("disk full in the bind list")
-            << "x" << none << false << int(RLIMIT_FSIZE) << 1000LL << "I/O error 27" << QByteArray()
-            << both;
+            << "x" << none << false << int(RLIMIT_FSIZE) << 1000LL << "I/O error 27" << EFBIG
+            << QByteArray() << both;
         QTest::newRow("disk full in the settings file")
             << "x" << none << false << int(RLIMIT_FSIZE) << bindSize + 100 << "I/O error 27"
-            << QByteArray("new") << both;
+            << EFBIG << QByteArray("new") << both;
         QTest::newRow("no file descriptors left")
             << "x" << none << false << int(RLIMIT_NOFILE) << lowestFree << "Too many open files"
-            << QByteArray() << both;
+            << EMFILE << QByteArray() << both;
         QTest::newRow("read-only bind list file")
             << "x" << Setup([] { ::chmod("x.cfg", 0444); }) << true << -1 << 0LL
-            << "File access denied" << QByteArray() << both;
+            << "File access denied" << EACCES << QByteArray() << both;
         QTest::newRow("read-only settings file")
             << "x" << Setup([] { ::chmod("x1.cfg", 0444); }) << true << -1 << 0LL
-            << "File access denied" << QByteArray("new") << both;
+            << "File access denied" << EACCES << QByteArray("new") << both;
         QTest::newRow("read-only folder, read-only files") << "x" << Setup([] {
             ::chmod("x.cfg", 0444);
             ::chmod("x1.cfg", 0444);
             ::chmod(".", 0555);
-        }) << true << -1 << 0LL << "File access denied" << QByteArray()
-                                                           << both;
+        }) << true << -1 << 0LL << "File access denied" << EACCES
+                                                           << QByteArray() << both;
         QTest::newRow("read-only folder, no files yet")
             << "x" << Setup([] { ::chmod(".", 0555); }) << true << -1 << 0LL << "File access denied"
-            << QByteArray() << nothing;
+            << EACCES << QByteArray() << nothing;
     }
 
     // Each failure shows its message and loses nothing: the old files stay byte for byte and no
@@ -373,6 +379,7 @@ private slots:
         QFETCH(int, resource);
         QFETCH(qlonglong, soft);
         QFETCH(QString, message);
+        QFETCH(int, errorNumber);
         QFETCH(QByteArray, bindAfter);
         QFETCH(QStringList, filesAfter);
 
@@ -389,15 +396,17 @@ private slots:
         setup();
 
         QString shown;
+        int number = 0;
         if (resource >= 0) {
             Limit limit(resource, soft == lowestFree ? lowestFreeDescriptor() : rlim_t(soft));
-            shown = save(name);
+            shown = save(name, &number);
         } else {
-            shown = save(name);
+            shown = save(name, &number);
         }
         ::chmod(".", 0777);
 
         QCOMPARE(shown, message);
+        QCOMPARE(number, errorNumber);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), filesAfter);
         if (!filesAfter.isEmpty()) {
             QCOMPARE(readFile(QStringLiteral("x.cfg")),
