@@ -312,8 +312,7 @@ void TfmMain::btOpenClick()
 TfmMain::Loaded TfmMain::loadConfig(const QString &path)
 {
     const ConfigReading reading = ConfigReader::readFile(path);
-    // Every page, so that every field is there to fill.
-    fillPages();
+    const WindowFields &windowFields = fields();
     Loaded loaded;
     loaded.notes = reading.notes;
     loaded.settingsFile = reading.settingsFile;
@@ -326,7 +325,7 @@ TfmMain::Loaded TfmMain::loadConfig(const QString &path)
     };
     marks_->hold();
     for (const ConfigReading::Text &text : reading.texts) {
-        auto *field = findChild<QLineEdit *>(text.field);
+        QLineEdit *field = windowFields.edit(text.field);
         if (!field)
             continue;
         if (field->isReadOnly()) {
@@ -351,7 +350,7 @@ TfmMain::Loaded TfmMain::loadConfig(const QString &path)
         ++loaded.filled;
     }
     for (const ConfigReading::Check &check : reading.checks) {
-        if (auto *button = findChild<QAbstractButton *>(check.control)) {
+        if (QAbstractButton *button = windowFields.button(check.control)) {
             button->setChecked(check.on);
             ++loaded.filled;
         }

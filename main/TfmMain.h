@@ -60,6 +60,9 @@ private:
     void setGameFolder(const QString &folder);
     void setUpFields(QWidget *page);
     bool isBindingPage(const QWidget *page) const;
+    // Every field of the window. The pages are made when first shown, so whatever reads or
+    // fills fields (the save, the preview button, opening a config) takes them from here, which
+    // makes the pages not yet shown first.
     const WindowFields &fields();
 
     std::unique_ptr<Ui::TfmMain> ui;

@@ -5,13 +5,13 @@
 
 #include <stdexcept>
 
-WindowFields::WindowFields(const QWidget *window)
+WindowFields::WindowFields(QWidget *window)
 {
-    for (const QLineEdit *edit : window->findChildren<const QLineEdit *>()) {
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
         if (!edit->objectName().isEmpty())
             edits_.insert(edit->objectName(), edit);
     }
-    for (const QAbstractButton *button : window->findChildren<const QAbstractButton *>()) {
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         if (button->isCheckable() && !button->objectName().isEmpty())
             buttons_.insert(button->objectName(), button);
     }
