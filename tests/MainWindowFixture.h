@@ -27,12 +27,12 @@ public:
     TfmMain *window = nullptr;
     TfmScreen *screen = nullptr;
 
-    // Start-up fills only the first page, the others when first shown. Unless a test asks for the
-    // window as start-up leaves it, every page is filled at once, as if the player had looked at
-    // each, so that every control is there to be found.
-    enum class Pages { AllFilled, AsAtStartUp };
+    // Start-up fills only the first page, the others when first shown. A test gets the window as
+    // start-up leaves it, and shows the pages it works on, as a player would; a test that wants
+    // every control at once asks for every page filled.
+    enum class Pages { AsAtStartUp, AllFilled };
 
-    void setUp(Pages pages = Pages::AllFilled)
+    void setUp(Pages pages = Pages::AsAtStartUp)
     {
         home_ = QDir::currentPath();
         folder_ = std::make_unique<QTemporaryDir>();
@@ -70,13 +70,6 @@ public:
     // The temporary home folder of this test function.
     QString homeFolder() const { return homeFolder_->path(); }
 
-    // For a test that wants the window as start-up leaves it.
-    void restartAsAtStartUp()
-    {
-        tearDown();
-        setUp(Pages::AsAtStartUp);
-    }
-
     // Shows the window and waits until it is active, as the player first sees it.
     bool show()
     {
@@ -97,6 +90,12 @@ public:
     }
 
     QTabWidget *pages() const { return child<QTabWidget>("pcMain"); }
+    // Shows the pages in turn, as a player visits them, which makes each; ends on the last.
+    void visit(std::initializer_list<int> indexes) const
+    {
+        for (const int index : indexes)
+            pages()->setCurrentIndex(index);
+    }
 
     // Presses the save button and answers its boxes in turn; what each box showed.
     QList<BoxAnswerer::Box> pressSave(QList<QMessageBox::StandardButton> answers)

@@ -75,7 +75,6 @@ private slots:
         QFETCH(int, page);
         QFETCH(QStringList, order);
 
-        restartAsAtStartUp();
         QVERIFY(show());
         pages()->setCurrentIndex(page);
         child(order.first())->setFocus(Qt::TabFocusReason);
@@ -206,7 +205,6 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
 
-        restartAsAtStartUp();
         QVERIFY(show());
         pages()->setCurrentIndex(from);
         auto *start = child<QLineEdit>(fromField);
@@ -230,7 +228,7 @@ private slots:
 
     void radioGroups()
     {
-        pages()->setCurrentIndex(7);
+        visit({8, 7});
         QTest::mouseClick(child(QStringLiteral("rbGoodVideo")), Qt::LeftButton);
         QTest::mouseClick(child(QStringLiteral("rbMiddleVideo")), Qt::LeftButton);
         QStringList on;

@@ -45,7 +45,7 @@ class TestKeyCapture : public QObject, private MainWindowFixture
 private slots:
     void init()
     {
-        setUp();
+        setUp(Pages::AllFilled);
         QVERIFY(show());
     }
     void cleanup() { tearDown(); }

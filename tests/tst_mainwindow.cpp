@@ -54,6 +54,7 @@ private slots:
     // here as the lines it changes; TORVEK_WRITE_WINDOW=FILE writes the window as it now is.
     void windowAsDefined()
     {
+        window->fillPages();
         QStringList lines;
         for (QWidget *control : window->findChildren<QWidget *>()) {
             const QString name = control->objectName();
@@ -120,7 +121,6 @@ private slots:
 
     void startUp()
     {
-        restartAsAtStartUp();
         showWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("Torvek v1.0"));
         QCOMPARE(window->pos(), QPoint(1, 1));
@@ -246,7 +246,6 @@ private slots:
         QFETCH(bool, ends);
         QFETCH(int, to);
 
-        restartAsAtStartUp();
         showWindow();
         pages()->setCurrentIndex(from);
         QWidget *focus = QApplication::focusWidget();
@@ -259,6 +258,7 @@ private slots:
     void exitTabClosesWithoutQuestion()
     {
         showWindow();
+        pages()->setCurrentIndex(1);
         child<QLineEdit>("edG")->setText(QStringLiteral("x"));
         const QRect exitTab = pages()->tabBar()->tabRect(9);
         QTest::mouseClick(pages()->tabBar(), Qt::LeftButton, {}, exitTab.center());
@@ -298,7 +298,6 @@ private slots:
     // Straight after start-up, with none of the other pages ever shown.
     void saveWithDefaults()
     {
-        restartAsAtStartUp();
         showWindow();
         const auto boxes = pressSave({QMessageBox::Yes, QMessageBox::Yes});
         QCOMPARE(boxes.size(), 2);
@@ -323,6 +322,7 @@ private slots:
     void presetsReachTheFile()
     {
         showWindow();
+        visit({6, 7, 8});
         child<QRadioButton>("rbBestVideo")->setChecked(true);
         child<QRadioButton>("rbBadSound")->setChecked(true);
         child<QCheckBox>("cbGibs")->setChecked(false);
@@ -405,7 +405,6 @@ private slots:
     // where nothing else moved; its line is read-only and named by its label.
     void gameFolderRow()
     {
-        restartAsAtStartUp();
         showWindow();
         auto *label = child<QLabel>("lbGameDir");
         auto *line = child<QLineEdit>("edGameDir");
@@ -588,40 +587,46 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(bool, hinted);
+        window->fillPages();
         QWidget *widget = control == u"fmMain" ? window : window->findChild<QWidget *>(control);
         QVERIFY(widget);
         QCOMPARE(!widget->toolTip().isEmpty(), hinted);
     }
 
-    // A control with a hint shows it after the pointer rests 500 ms; one without shows nothing,
-    // not even its page's.
-    // The weapon pictures' panel is centred on its page; a preset's radio button has its designed
-    // size, reports it to assistive tools and takes a click anywhere on it.
-    void presetButtonsAndWeaponPanel_data()
+    // The weapon pictures' panel is centred on its page.
+    void weaponPanelCentred()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("width");
-        QTest::newRow("best video") << "rbBestVideo" << 311;
-        QTest::newRow("good video") << "rbGoodVideo" << 266;
-        QTest::newRow("middle video") << "rbMiddleVideo" << 276;
-        QTest::newRow("bad video") << "rbBadVideo" << 346;
-        QTest::newRow("good sound") << "rbGoodSound" << 151;
-        QTest::newRow("bad sound") << "rbBadSound" << 146;
-    }
-
-    void presetButtonsAndWeaponPanel()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, width);
         showWindow();
+        visit({1});
         auto *panel = child<QFrame>("pnWeapons");
         // Centred on the 866 pixels of the page control, rounded down: 445 pixels are left over.
         QCOMPARE(panel->x() * 2 + panel->width(), pages()->width() - 1);
+    }
 
-        auto *radio = window->findChild<QRadioButton *>(name);
-        QVERIFY(radio);
+    // A preset's radio button has its designed size, reports it to assistive tools and takes a
+    // click anywhere on it.
+    void presetButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("page");
+        QTest::newRow("best video") << "rbBestVideo" << 311 << 7;
+        QTest::newRow("good video") << "rbGoodVideo" << 266 << 7;
+        QTest::newRow("middle video") << "rbMiddleVideo" << 276 << 7;
+        QTest::newRow("bad video") << "rbBadVideo" << 346 << 7;
+        QTest::newRow("good sound") << "rbGoodSound" << 151 << 8;
+        QTest::newRow("bad sound") << "rbBadSound" << 146 << 8;
+    }
+
+    void presetButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, page);
+        showWindow();
+        visit({page});
+        auto *radio = child<QRadioButton>(name);
         QCOMPARE(radio->size(), QSize(width, 17));
-        pages()->setCurrentWidget(radio->parentWidget());
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(radio);
         QCOMPARE(accessible->rect().size(), QSize(width, 17));
         radio->setChecked(false);
@@ -629,6 +634,8 @@ private slots:
         QVERIFY(radio->isChecked());
     }
 
+    // A control with a hint shows it after the pointer rests 500 ms; one without shows nothing,
+    // not even its page's.
     void hintDisplay()
     {
         showWindow();
@@ -645,6 +652,8 @@ private slots:
 
     void weaponPicturesHaveHints()
     {
+        showWindow();
+        visit({1});
         for (const char *name :
              {"imG", "imMG", "imSSG", "imGL", "imRL", "imLG", "Image7", "imPG", "imBFG"}) {
             QWidget *picture = window->findChild<QWidget *>(QString::fromLatin1(name));

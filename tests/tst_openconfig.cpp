@@ -132,7 +132,6 @@ private slots:
 
     void reportListsWhatWasNotCarriedOver()
     {
-        child<QLineEdit>("edFov")->setText(QStringLiteral("110"));
         const QList<BoxAnswerer::Box> boxes =
             open(QStringLiteral(TORVEK_TEST_DATA "/q3config.cfg"));
         QCOMPARE(boxes.size(), 1);
@@ -172,6 +171,8 @@ private slots:
     void badFileShowsAnErrorAndChangesNothing()
     {
         QVERIFY(QDir(elsewhere_.path()).mkdir(QStringLiteral("folder.cfg")));
+        QVERIFY(show());
+        visit({1});
         child<QLineEdit>("edG")->setText(QStringLiteral("x"));
         QVERIFY_THROWS_EXCEPTION(
             ConfigReadError, window->openConfig(elsewhere_.filePath(QStringLiteral("folder.cfg"))));
@@ -271,7 +272,6 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, labels);
         QFETCH(QString, hint);
-        restartAsAtStartUp();
         QVERIFY(show());
         pages()->setCurrentIndex(1); // the binding pages are filled together
         auto *edit = child<QLineEdit>(field);
@@ -300,6 +300,8 @@ private slots:
 
     void saveListsConflictsAndRefusedNames()
     {
+        QVERIFY(show());
+        visit({1});
         child<QLineEdit>("edG")->setText(QStringLiteral("q"));
         child<QLineEdit>("edVid")->setText(QStringLiteral("VK_INS"));
         QList<BoxAnswerer::Box> boxes =
