@@ -1,6 +1,6 @@
+#include "files/TextFile.h"
 #include "main/TfmMain.h"
 #include "platform/Application.h"
-#include "platform/TextFile.h"
 #include "screen/TfmScreen.h"
 
 int main(int argc, char *argv[])

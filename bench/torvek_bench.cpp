@@ -1,6 +1,6 @@
 #include "DefaultFields.h"
-#include "platform/GameFolder.h"
-#include "platform/JpegPicture.h"
+#include "files/GameFolder.h"
+#include "picture/JpegPicture.h"
 #include "writer/SaveCommand.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/JpegPicture.h"
+#include "picture/JpegPicture.h"
 
 #include <cstddef>
 #include <cstdint>

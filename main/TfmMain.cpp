@@ -9,6 +9,7 @@
 #include "ui_VideoOptionsPage.h"
 #include "ui_WeaponsPage.h"
 
+#include "files/GameFolder.h"
 #include "main/BindingMarks.h"
 #include "main/FieldLabels.h"
 #include "main/KeyCapture.h"
@@ -16,7 +17,6 @@
 #include "main/WindowFields.h"
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
-#include "platform/GameFolder.h"
 #include "platform/LineBreakValidator.h"
 #include "platform/SpinEdit.h"
 #include "platform/YesNoBox.h"

@@ -1,7 +1,7 @@
 #include "platform/ImageView.h"
 
+#include "picture/JpegPicture.h"
 #include "platform/ErrorBox.h"
-#include "platform/JpegPicture.h"
 
 #include <QPainter>
 

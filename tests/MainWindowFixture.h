@@ -2,8 +2,8 @@
 
 #include "BoxAnswerer.h"
 
+#include "files/GameFolder.h"
 #include "main/TfmMain.h"
-#include "platform/GameFolder.h"
 #include "screen/TfmScreen.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "files/TextFile.h"
 #include "platform/Application.h"
-#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

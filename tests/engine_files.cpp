@@ -8,8 +8,8 @@
 // as 1 or 0; nothing for what the file does not fill. With "--named-files" the temporary files
 // are named from the start, as where the file system has no unnamed files.
 #include "DefaultFields.h"
+#include "files/TextFile.h"
 #include "main/KeyCapture.h"
-#include "platform/TextFile.h"
 #include "writer/ConfigReader.h"
 #include "writer/ExecLine.h"
 #include "writer/Layout.h"

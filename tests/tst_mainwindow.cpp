@@ -2,12 +2,12 @@
 #include "ReadFile.h"
 #include "TestMain.h"
 
+#include "files/GameFolder.h"
 #include "main/LazyPages.h"
 #include "main/TfmMain.h"
+#include "picture/JpegPicture.h"
 #include "platform/ErrorBox.h"
-#include "platform/GameFolder.h"
 #include "platform/ImageView.h"
-#include "platform/JpegPicture.h"
 #include "platform/SpinEdit.h"
 #include "screen/TfmScreen.h"
 

@@ -1,9 +1,9 @@
 #include "ReadFile.h"
 
 #include "DefaultFields.h"
-#include "platform/InOutError.h"
-#include "platform/TextFile.h"
-#include "writer/ByteSink.h"
+#include "files/ByteSink.h"
+#include "files/InOutError.h"
+#include "files/TextFile.h"
 #include "writer/Cp1251.h"
 #include "writer/Layout.h"
 #include "writer/SaveCommand.h"

@@ -1,7 +1,7 @@
 #include "screen/TfmScreen.h"
 
+#include "picture/JpegPicture.h"
 #include "platform/ImageView.h"
-#include "platform/JpegPicture.h"
 
 #include "ModalWatch.h"
 

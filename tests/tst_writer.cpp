@@ -1,5 +1,5 @@
 #include "DefaultFields.h"
-#include "writer/ByteSink.h"
+#include "files/ByteSink.h"
 #include "writer/ExecLine.h"
 #include "writer/Layout.h"
 

@@ -1,8 +1,8 @@
 #include "writer/Layout.h"
 
+#include "files/LineSink.h"
 #include "writer/ExecLine.h"
 #include "writer/FieldSource.h"
-#include "writer/LineSink.h"
 
 #include <array>
 

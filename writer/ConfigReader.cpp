@@ -1,5 +1,7 @@
 #include "writer/ConfigReader.h"
 
+#include "files/RegularFile.h"
+
 #include "writer/Cp1251.h"
 #include "writer/EngineKeys.h"
 #include "writer/EngineScript.h"
@@ -14,14 +16,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 ConfigReadError::ConfigReadError(const QString &message) : std::runtime_error(message.toStdString())
 {
@@ -408,53 +405,22 @@ ConfigReading readFile(const QString &path)
 
 QByteArray readBytes(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // Opening does not wait: a FIFO without a writer would hold the window for good.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        raise(path, errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        raise(path, error);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+    RegularFile file = RegularFile::read(path, maxFileSize);
+    switch (file.outcome) {
+    case RegularFile::Outcome::Read:
+        break;
+    case RegularFile::Outcome::CannotOpen:
+        raise(path, file.errorNumber);
+    case RegularFile::Outcome::NotRegular:
         throw ConfigReadError(QStringLiteral("%1 — не файл с конфигом (папка, канал или "
                                              "устройство)")
                                   .arg(path));
+    case RegularFile::Outcome::TooLarge:
+        throw ConfigReadError(QStringLiteral("Файл %1 больше %2 КБ: это не конфиг")
+                                  .arg(path)
+                                  .arg(maxFileSize / 1024));
     }
-    const auto tooLarge = [&path] {
-        return ConfigReadError(QStringLiteral("Файл %1 больше %2 КБ: это не конфиг")
-                                   .arg(path)
-                                   .arg(maxFileSize / 1024));
-    };
-    if (st.st_size > maxFileSize) {
-        ::close(fd);
-        throw tooLarge();
-    }
-    // One byte more than the limit: a file that grew meanwhile is found out.
-    QByteArray data(qsizetype(maxFileSize) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < data.size()) {
-        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            raise(path, error);
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    if (filled > maxFileSize)
-        throw tooLarge();
-    data.truncate(filled);
-    return data;
+    return std::move(file.bytes);
 }
 
 } // namespace ConfigReader

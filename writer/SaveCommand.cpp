@@ -1,6 +1,6 @@
 #include "writer/SaveCommand.h"
 
-#include "platform/TextFile.h"
+#include "files/TextFile.h"
 #include "writer/Cp1251.h"
 #include "writer/Layout.h"
 

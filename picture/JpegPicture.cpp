@@ -1,18 +1,15 @@
-#include "platform/JpegPicture.h"
+#include "picture/JpegPicture.h"
+
+#include "files/RegularFile.h"
 
 #include <QFile>
 #include <QSysInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <new>
 #include <string>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -222,51 +219,21 @@ int decodeRegion(Decoder *decoder, const QByteArray &data, QImage *image)
     throw PictureError("Cannot open file " + fileName.toStdString());
 }
 
-// Reads a file of the file system whole. Opening does not wait (a FIFO without a writer would
-// hold the window for good), and only a regular file of a size a screenshot can have is read.
+// Reads a picture file of the file system whole: only a regular file of a size a screenshot can
+// have.
 QByteArray readPictureFile(const QString &fileName)
 {
-    const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        raiseCannotOpen(fileName);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        raiseCannotOpen(fileName);
-    }
-    if (st.st_size > fileLimit) {
-        ::close(fd);
+    RegularFile file = RegularFile::read(fileName, fileLimit);
+    switch (file.outcome) {
+    case RegularFile::Outcome::Read:
+        return std::move(file.bytes);
+    case RegularFile::Outcome::TooLarge:
         throw PictureError("Picture file too large (" + fileName.toStdString() + ")");
+    case RegularFile::Outcome::CannotOpen:
+    case RegularFile::Outcome::NotRegular:
+        break;
     }
-    QByteArray data;
-    try {
-        // Room for one byte more than the file had, and no more is read: a file that grew
-        // meanwhile is read up to its old size plus one byte, and refused where that is over the
-        // limit.
-        data.resize(qsizetype(st.st_size) + 1);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    qsizetype filled = 0;
-    while (filled < data.size()) {
-        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            raiseCannotOpen(fileName);
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    if (filled > fileLimit)
-        throw PictureError("Picture file too large (" + fileName.toStdString() + ")");
-    data.truncate(filled);
-    return data;
+    raiseCannotOpen(fileName);
 }
 
 bool isResource(const QString &fileName)

@@ -1,6 +1,6 @@
-#include "platform/TextFile.h"
+#include "files/TextFile.h"
 
-#include "platform/InOutError.h"
+#include "files/InOutError.h"
 
 #include <QFile>
 #include <QRandomGenerator>

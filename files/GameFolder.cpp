@@ -1,4 +1,4 @@
-#include "platform/GameFolder.h"
+#include "files/GameFolder.h"
 
 #include <QDir>
 #include <QFile>

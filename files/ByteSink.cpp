@@ -1,4 +1,4 @@
-#include "writer/ByteSink.h"
+#include "files/ByteSink.h"
 
 void ByteSink::writeLine(const QByteArray &bytes)
 {

@@ -1,4 +1,4 @@
-#include "platform/InOutError.h"
+#include "files/InOutError.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writer/LineSink.h"
+#include "files/LineSink.h"
 
 // Collects lines in memory.
 class ByteSink : public LineSink
