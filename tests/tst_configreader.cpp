@@ -142,7 +142,8 @@ void TestConfigReader::scriptFillsFields_data()
     QTest::newRow("/* */ inside a line ends it")
         << QByteArray("bind /* c */ x \"weapon 1\"") << "edG" << none;
     QTest::newRow("/* */ after a value is no part of it")
-        << QByteArray("seta cg_fov 90 /* wide */") << "edFov" << "90";
+        << QByteArray("seta cg_fov 90 /* wide */") << "edFov"
+        << "90";
     QTest::newRow("CR LF") << QByteArray("bind x \"weapon 1\"\r\nbind y \"weapon 2\"\r\n") << "edMG"
                            << "y";
     QTest::newRow("LF") << QByteArray("bind x \"weapon 1\"\nbind y \"weapon 2\"\n") << "edMG"

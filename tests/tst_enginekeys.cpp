@@ -56,6 +56,9 @@ void TestEngineKeys::boundKeyOfFieldText_data()
     QTest::newRow("a name") << QStringLiteral("MOUSE2") << int(Mouse2);
     QTest::newRow("a name split by a space") << QStringLiteral("MOUSE 1") << noKey;
     QTest::newRow("a trailing space") << QStringLiteral("c ") << noKey;
+    // The line would read "bind  ...": the space is no key there.
+    QTest::newRow("a space alone") << QStringLiteral(" ") << noKey;
+    QTest::newRow("a tab alone") << QStringLiteral("\t") << noKey;
     QTest::newRow("a raw semicolon ends the command") << QStringLiteral(";") << noKey;
     QTest::newRow("a quote") << QStringLiteral("\"") << noKey;
     QTest::newRow("a comment") << QStringLiteral("//") << noKey;

@@ -500,6 +500,9 @@ void TestJpegPicture::fileSizeLimit_data()
     QTest::newRow("at the limit") << fileLimit << QString();
     QTest::newRow("one byte over")
         << fileLimit + 1 << QStringLiteral("Picture file too large (%1)");
+    // Sparse: a file this size is refused before any of it is read or room is made for it.
+    QTest::newRow("a terabyte, never read")
+        << (qsizetype(1) << 40) << QStringLiteral("Picture file too large (%1)");
 }
 
 void TestJpegPicture::fileSizeLimit()
@@ -508,12 +511,12 @@ void TestJpegPicture::fileSizeLimit()
     QFETCH(QString, message);
 
     // A sound picture; the decoder reads nothing after its end marker.
-    QByteArray data = encode({64, 48}, Kind::Baseline);
-    data.append(size - data.size(), '\0');
+    const QByteArray data = encode({64, 48}, Kind::Baseline);
     const QString path = dir_.filePath(QStringLiteral("limit.jpg"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(data), size);
+    QCOMPARE(file.write(data), data.size());
+    QVERIFY(file.resize(size));
     file.close();
 
     try {
