@@ -3,8 +3,8 @@
 # hears with in_keyboardDebug 1) and in a binding field in capture mode, under the XKB layouts us,
 # fr, de and ru, and compares the names: capture must give the engine's name, and refuse the keys
 # the engine hears as none or as the console key. A Russian player plays under a Latin layout, so
-# there the engine runs under us, capture with Russian active (ru,us; and ru alone, where capture
-# falls back to US).
+# with us and ru configured the engine runs with us active and capture with ru active; with ru
+# alone capture names keys as on a US keyboard.
 set -uo pipefail
 capture_tool=$1
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
