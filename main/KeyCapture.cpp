@@ -1,132 +1,136 @@
 #include "main/KeyCapture.h"
 
+#include "platform/KeyboardLayout.h"
+#include "writer/EngineKeys.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include <algorithm>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
 
-struct KeyName {
+struct QtKey {
     int key;
-    const char *name;
+    quint32 keysym;
 };
 
-constexpr KeyName plainKeys[] = {
-    {Qt::Key_Tab, "TAB"},
-    {Qt::Key_Backtab, "TAB"},
-    {Qt::Key_Return, "ENTER"},
-    {Qt::Key_Enter, "KP_ENTER"},
-    {Qt::Key_Escape, "ESCAPE"},
-    {Qt::Key_Space, "SPACE"},
-    {Qt::Key_Backspace, "BACKSPACE"},
-    {Qt::Key_Up, "UPARROW"},
-    {Qt::Key_Down, "DOWNARROW"},
-    {Qt::Key_Left, "LEFTARROW"},
-    {Qt::Key_Right, "RIGHTARROW"},
-    {Qt::Key_Alt, "ALT"},
-    {Qt::Key_AltGr, "ALT"},
-    {Qt::Key_Control, "CTRL"},
-    {Qt::Key_Shift, "SHIFT"},
-    {Qt::Key_CapsLock, "CAPSLOCK"},
-    {Qt::Key_Pause, "PAUSE"},
-    {Qt::Key_F1, "F1"},
-    {Qt::Key_F2, "F2"},
-    {Qt::Key_F3, "F3"},
-    {Qt::Key_F4, "F4"},
-    {Qt::Key_F5, "F5"},
-    {Qt::Key_F6, "F6"},
-    {Qt::Key_F7, "F7"},
-    {Qt::Key_F8, "F8"},
-    {Qt::Key_F9, "F9"},
-    {Qt::Key_F10, "F10"},
-    {Qt::Key_F11, "F11"},
-    {Qt::Key_F12, "F12"},
-    {Qt::Key_F13, "F13"},
-    {Qt::Key_F14, "F14"},
-    {Qt::Key_F15, "F15"},
-    {Qt::Key_Insert, "INS"},
-    {Qt::Key_Delete, "DEL"},
-    {Qt::Key_PageDown, "PGDN"},
-    {Qt::Key_PageUp, "PGUP"},
-    {Qt::Key_Home, "HOME"},
-    {Qt::Key_End, "END"},
-    {Qt::Key_NumLock, "KP_NUMLOCK"},
+// Where no layout is read from the X server, Qt's name of a key stands for the key a US
+// keyboard gives it.
+constexpr QtKey plainKeys[] = {
+    {Qt::Key_Tab, XKB_KEY_Tab},
+    {Qt::Key_Backtab, XKB_KEY_Tab},
+    {Qt::Key_Return, XKB_KEY_Return},
+    {Qt::Key_Enter, XKB_KEY_KP_Enter},
+    {Qt::Key_Escape, XKB_KEY_Escape},
+    {Qt::Key_Backspace, XKB_KEY_BackSpace},
+    {Qt::Key_Up, XKB_KEY_Up},
+    {Qt::Key_Down, XKB_KEY_Down},
+    {Qt::Key_Left, XKB_KEY_Left},
+    {Qt::Key_Right, XKB_KEY_Right},
+    {Qt::Key_Alt, XKB_KEY_Alt_L},
+    {Qt::Key_AltGr, XKB_KEY_ISO_Level3_Shift},
+    {Qt::Key_Control, XKB_KEY_Control_L},
+    {Qt::Key_Shift, XKB_KEY_Shift_L},
+    {Qt::Key_Meta, XKB_KEY_Meta_L},
+    {Qt::Key_Super_L, XKB_KEY_Super_L},
+    {Qt::Key_Super_R, XKB_KEY_Super_R},
+    {Qt::Key_Menu, XKB_KEY_Menu},
+    {Qt::Key_CapsLock, XKB_KEY_Caps_Lock},
+    {Qt::Key_NumLock, XKB_KEY_Num_Lock},
+    {Qt::Key_ScrollLock, XKB_KEY_Scroll_Lock},
+    {Qt::Key_Pause, XKB_KEY_Pause},
+    {Qt::Key_Print, XKB_KEY_Print},
+    {Qt::Key_SysReq, XKB_KEY_Sys_Req},
+    {Qt::Key_Help, XKB_KEY_Help},
+    {Qt::Key_Mode_switch, XKB_KEY_Mode_switch},
+    {Qt::Key_Undo, XKB_KEY_Undo},
+    {Qt::Key_PowerOff, XKB_KEY_XF86PowerOff},
+    {Qt::Key_Insert, XKB_KEY_Insert},
+    {Qt::Key_Delete, XKB_KEY_Delete},
+    {Qt::Key_PageDown, XKB_KEY_Next},
+    {Qt::Key_PageUp, XKB_KEY_Prior},
+    {Qt::Key_Home, XKB_KEY_Home},
+    {Qt::Key_End, XKB_KEY_End},
 };
 
-// The game names the keypad by position: with NumLock on or off a key keeps its name.
-constexpr KeyName keypadKeys[] = {
-    {Qt::Key_7, "KP_HOME"},        {Qt::Key_Home, "KP_HOME"},
-    {Qt::Key_8, "KP_UPARROW"},     {Qt::Key_Up, "KP_UPARROW"},
-    {Qt::Key_9, "KP_PGUP"},        {Qt::Key_PageUp, "KP_PGUP"},
-    {Qt::Key_4, "KP_LEFTARROW"},   {Qt::Key_Left, "KP_LEFTARROW"},
-    {Qt::Key_5, "KP_5"},           {Qt::Key_Clear, "KP_5"},
-    {Qt::Key_6, "KP_RIGHTARROW"},  {Qt::Key_Right, "KP_RIGHTARROW"},
-    {Qt::Key_1, "KP_END"},         {Qt::Key_End, "KP_END"},
-    {Qt::Key_2, "KP_DOWNARROW"},   {Qt::Key_Down, "KP_DOWNARROW"},
-    {Qt::Key_3, "KP_PGDN"},        {Qt::Key_PageDown, "KP_PGDN"},
-    {Qt::Key_0, "KP_INS"},         {Qt::Key_Insert, "KP_INS"},
-    {Qt::Key_Period, "KP_DEL"},    {Qt::Key_Comma, "KP_DEL"},
-    {Qt::Key_Delete, "KP_DEL"},    {Qt::Key_Enter, "KP_ENTER"},
-    {Qt::Key_Return, "KP_ENTER"},  {Qt::Key_Slash, "KP_SLASH"},
-    {Qt::Key_Minus, "KP_MINUS"},   {Qt::Key_Plus, "KP_PLUS"},
-    {Qt::Key_Asterisk, "KP_STAR"}, {Qt::Key_NumLock, "KP_NUMLOCK"},
+// Qt names a keypad key by what NumLock makes of it; the keysyms are those without NumLock. Enter
+// and NumLock stand in the table above with their keypad keysyms.
+constexpr QtKey keypadKeys[] = {
+    {Qt::Key_7, XKB_KEY_KP_Home},        {Qt::Key_Home, XKB_KEY_KP_Home},
+    {Qt::Key_8, XKB_KEY_KP_Up},          {Qt::Key_Up, XKB_KEY_KP_Up},
+    {Qt::Key_9, XKB_KEY_KP_Prior},       {Qt::Key_PageUp, XKB_KEY_KP_Prior},
+    {Qt::Key_4, XKB_KEY_KP_Left},        {Qt::Key_Left, XKB_KEY_KP_Left},
+    {Qt::Key_5, XKB_KEY_KP_Begin},       {Qt::Key_Clear, XKB_KEY_KP_Begin},
+    {Qt::Key_6, XKB_KEY_KP_Right},       {Qt::Key_Right, XKB_KEY_KP_Right},
+    {Qt::Key_1, XKB_KEY_KP_End},         {Qt::Key_End, XKB_KEY_KP_End},
+    {Qt::Key_2, XKB_KEY_KP_Down},        {Qt::Key_Down, XKB_KEY_KP_Down},
+    {Qt::Key_3, XKB_KEY_KP_Next},        {Qt::Key_PageDown, XKB_KEY_KP_Next},
+    {Qt::Key_0, XKB_KEY_KP_Insert},      {Qt::Key_Insert, XKB_KEY_KP_Insert},
+    {Qt::Key_Period, XKB_KEY_KP_Delete}, {Qt::Key_Comma, XKB_KEY_KP_Delete},
+    {Qt::Key_Delete, XKB_KEY_KP_Delete}, {Qt::Key_Return, XKB_KEY_KP_Enter},
+    {Qt::Key_Slash, XKB_KEY_KP_Divide},  {Qt::Key_Minus, XKB_KEY_KP_Subtract},
+    {Qt::Key_Plus, XKB_KEY_KP_Add},      {Qt::Key_Asterisk, XKB_KEY_KP_Multiply},
+    {Qt::Key_Equal, XKB_KEY_KP_Equal},
 };
 
-// The game names a key by the character it gives unshifted, letters in lower case. A double
-// quote it cannot read back from a script.
-bool isCharacterName(int key)
+template <std::size_t N> quint32 lookUp(const QtKey (&table)[N], int key)
 {
-    return key > 0x20 && key < 0x7F && key != '"' && !(key >= 'A' && key <= 'Z');
-}
-
-// X11 key codes of the main block on a US keyboard, row by row: for a key held with Shift, or on
-// a layout whose letters are not Latin, the game hears the key by its place.
-struct Position {
-    quint32 code;
-    char key;
-};
-constexpr Position positions[] = {
-    {49, '`'}, {10, '1'},  {11, '2'}, {12, '3'}, {13, '4'},  {14, '5'}, {15, '6'}, {16, '7'},
-    {17, '8'}, {18, '9'},  {19, '0'}, {20, '-'}, {21, '='},  {24, 'q'}, {25, 'w'}, {26, 'e'},
-    {27, 'r'}, {28, 't'},  {29, 'y'}, {30, 'u'}, {31, 'i'},  {32, 'o'}, {33, 'p'}, {34, '['},
-    {35, ']'}, {51, '\\'}, {38, 'a'}, {39, 's'}, {40, 'd'},  {41, 'f'}, {42, 'g'}, {43, 'h'},
-    {44, 'j'}, {45, 'k'},  {46, 'l'}, {47, ';'}, {48, '\''}, {52, 'z'}, {53, 'x'}, {54, 'c'},
-    {55, 'v'}, {56, 'b'},  {57, 'n'}, {58, 'm'}, {59, ','},  {60, '.'}, {61, '/'},
-};
-
-struct ButtonName {
-    Qt::MouseButton button;
-    const char *name;
-};
-constexpr ButtonName buttons[] = {
-    {Qt::LeftButton, "MOUSE1"}, {Qt::RightButton, "MOUSE2"},   {Qt::MiddleButton, "MOUSE3"},
-    {Qt::BackButton, "MOUSE4"}, {Qt::ForwardButton, "MOUSE5"},
-};
-
-constexpr const char *wheelUp = "MWHEELUP";
-constexpr const char *wheelDown = "MWHEELDOWN";
-
-template <std::size_t N> const char *lookUp(const KeyName (&table)[N], int key)
-{
-    for (const KeyName &entry : table) {
+    for (const QtKey &entry : table) {
         if (entry.key == key)
-            return entry.name;
+            return entry.keysym;
     }
-    return nullptr;
+    return 0;
 }
 
-QString characterName(char c)
+// The engine's key for a key press where no layout is known: Qt's character of an unshifted key
+// stands for the layout's, anything else is taken as on a US keyboard.
+int usKey(int key, Qt::KeyboardModifiers modifiers, quint32 x11KeyCode)
 {
-    // ";" would end the bind command.
-    return c == ';' ? QStringLiteral("SEMICOLON") : QString(QChar::fromLatin1(c));
+    if (modifiers & Qt::KeypadModifier) {
+        if (const quint32 keysym = lookUp(keypadKeys, key))
+            return EngineKeys::keyOfPress(x11KeyCode, keysym);
+    }
+    if (const quint32 keysym = lookUp(plainKeys, key))
+        return EngineKeys::keyOfPress(x11KeyCode, keysym);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return EngineKeys::keyOfPress(x11KeyCode, XKB_KEY_F1 + quint32(key - Qt::Key_F1));
+    const bool ascii = key >= 0x20 && key < 0x7f;
+    // Qt names a letter by its capital.
+    const quint32 keysym = key >= 'A' && key <= 'Z' ? quint32(key | 0x20) : quint32(key);
+    if (ascii && !(modifiers & Qt::ShiftModifier))
+        return EngineKeys::keyOfPress(x11KeyCode, keysym);
+    if (const quint32 plain = EngineKeys::usKeysym(x11KeyCode))
+        return EngineKeys::keyOfPress(x11KeyCode, plain);
+    if (const quint32 code = ascii ? EngineKeys::usKeyCode(keysym) : 0)
+        return EngineKeys::keyOfPress(code, EngineKeys::usKeysym(code));
+    return EngineKeys::noKey;
 }
+
+QString nameOfKey(int key)
+{
+    if (key == EngineKeys::noKey || key == EngineKeys::Console)
+        return QString();
+    return EngineKeys::nameOf(key);
+}
+
+struct ButtonKey {
+    Qt::MouseButton button;
+    int key;
+};
+constexpr ButtonKey buttons[] = {
+    {Qt::LeftButton, EngineKeys::Mouse1},    {Qt::RightButton, EngineKeys::Mouse2},
+    {Qt::MiddleButton, EngineKeys::Mouse3},  {Qt::BackButton, EngineKeys::Mouse4},
+    {Qt::ForwardButton, EngineKeys::Mouse5},
+};
 
 } // namespace
 
@@ -137,9 +141,9 @@ QString KeyCapture::menuText()
     return QStringLiteral("Нажать клавишу…");
 }
 
-QString KeyCapture::promptText()
+QString KeyCapture::promptText(const QString &layout)
 {
-    return QStringLiteral("Нажмите клавишу или кнопку мыши…");
+    return QStringLiteral("Нажми клавишу (%1)…").arg(layout);
 }
 
 void KeyCapture::install(QLineEdit *field)
@@ -156,35 +160,23 @@ QString KeyCapture::nameOf(const QKeyEvent &event)
     // Only there the native scan code is the X11 key code, the key's place on the keyboard.
     const QString platform = QGuiApplication::platformName();
     const bool xkb = platform == u"xcb" || platform.startsWith(u"wayland");
-    return nameOf(event.key(), event.modifiers(), xkb ? event.nativeScanCode() : 0);
+    return nameOf(KeyboardLayout::playing(), event.key(), event.modifiers(),
+                  xkb ? event.nativeScanCode() : 0);
 }
 
-QString KeyCapture::nameOf(int key, Qt::KeyboardModifiers modifiers, quint32 x11KeyCode)
+QString KeyCapture::nameOf(const KeyboardLayout &layout, int key, Qt::KeyboardModifiers modifiers,
+                           quint32 x11KeyCode)
 {
-    if (modifiers & Qt::KeypadModifier) {
-        if (const char *name = lookUp(keypadKeys, key))
-            return QString::fromLatin1(name);
-    }
-    if (const char *name = lookUp(plainKeys, key))
-        return QString::fromLatin1(name);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return characterName(char('a' + (key - Qt::Key_A)));
-    const Position *place =
-        std::find_if(std::begin(positions), std::end(positions),
-                     [x11KeyCode](const Position &p) { return p.code == x11KeyCode; });
-    const bool known = place != std::end(positions);
-    if (known && (modifiers & Qt::ShiftModifier))
-        return characterName(place->key);
-    if (isCharacterName(key))
-        return characterName(char(key));
-    return known ? characterName(place->key) : QString();
+    if (layout.fromServer() && x11KeyCode != 0)
+        return nameOfKey(EngineKeys::keyOfPress(x11KeyCode, layout.keysym(x11KeyCode)));
+    return nameOfKey(usKey(key, modifiers, x11KeyCode));
 }
 
 QString KeyCapture::nameOf(Qt::MouseButton button)
 {
-    for (const ButtonName &entry : buttons) {
+    for (const ButtonKey &entry : buttons) {
         if (entry.button == button)
-            return QString::fromLatin1(entry.name);
+            return EngineKeys::nameOf(entry.key);
     }
     return QString();
 }
@@ -192,27 +184,21 @@ QString KeyCapture::nameOf(Qt::MouseButton button)
 QString KeyCapture::nameOfWheel(QPoint angleDelta)
 {
     if (angleDelta.y() > 0)
-        return QString::fromLatin1(wheelUp);
+        return EngineKeys::nameOf(EngineKeys::MouseWheelUp);
     if (angleDelta.y() < 0)
-        return QString::fromLatin1(wheelDown);
+        return EngineKeys::nameOf(EngineKeys::MouseWheelDown);
     return QString();
 }
 
 QStringList KeyCapture::names()
 {
     QStringList all;
-    for (const KeyName &entry : plainKeys)
-        all << QString::fromLatin1(entry.name);
-    for (const KeyName &entry : keypadKeys)
-        all << QString::fromLatin1(entry.name);
-    for (int c = 0; c < 0x80; ++c) {
-        if (isCharacterName(c))
-            all << characterName(char(c));
-    }
-    for (const ButtonName &entry : buttons)
-        all << QString::fromLatin1(entry.name);
-    all << QString::fromLatin1(wheelUp) << QString::fromLatin1(wheelDown);
-    all.removeDuplicates();
+    for (const int key : EngineKeys::pressKeys())
+        all << EngineKeys::nameOf(key);
+    for (const ButtonKey &entry : buttons)
+        all << EngineKeys::nameOf(entry.key);
+    all << EngineKeys::nameOf(EngineKeys::MouseWheelUp)
+        << EngineKeys::nameOf(EngineKeys::MouseWheelDown);
     return all;
 }
 
@@ -224,9 +210,10 @@ void KeyCapture::start(QLineEdit *field)
     oldText_ = field->text();
     oldPrompt_ = field->placeholderText();
     heldKey_ = 0;
-    field->setPlaceholderText(promptText());
+    field->setPlaceholderText(promptText(KeyboardLayout::playing().name()));
     field->clear();
     field->setFocus(Qt::OtherFocusReason);
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void KeyCapture::take(const QString &name)
@@ -235,6 +222,7 @@ void KeyCapture::take(const QString &name)
     field_ = nullptr;
     field->setPlaceholderText(oldPrompt_);
     field->setText(name);
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void KeyCapture::stop()
@@ -310,6 +298,14 @@ bool KeyCapture::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
         return true;
+    case QEvent::InputMethodQuery: {
+        // Keys go to capture as pressed: no input method composes them, a dead key included.
+        auto *query = static_cast<QInputMethodQueryEvent *>(event);
+        if (!(query->queries() & Qt::ImEnabled))
+            return false;
+        query->setValue(Qt::ImEnabled, false);
+        return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();

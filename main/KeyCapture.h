@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class KeyboardLayout;
 class QKeyEvent;
 class QLineEdit;
 
@@ -22,18 +23,20 @@ public:
     void start(QLineEdit *field);
     QLineEdit *capturing() const { return field_; }
 
-    // The game's name of a key, a mouse button or a wheel step; empty where it has none.
+    // The game's name of a key press in the layout the player plays with, of a mouse button or
+    // of a wheel step; empty where the game binds none.
     static QString nameOf(const QKeyEvent &event);
-    // x11KeyCode is 0 where the platform gives none; it names a key that Qt knows only by a
-    // letter of another alphabet or by its shifted character.
-    static QString nameOf(int key, Qt::KeyboardModifiers modifiers, quint32 x11KeyCode);
+    // x11KeyCode is the key's place, 0 where the platform gives none. Where the layout is not
+    // read from the X server, a key is taken as Qt names it on a US keyboard.
+    static QString nameOf(const KeyboardLayout &layout, int key, Qt::KeyboardModifiers modifiers,
+                          quint32 x11KeyCode);
     static QString nameOf(Qt::MouseButton button);
     static QString nameOfWheel(QPoint angleDelta);
     // Every name capture can give.
     static QStringList names();
 
     static QString menuText();
-    static QString promptText();
+    static QString promptText(const QString &layout);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

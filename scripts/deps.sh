@@ -7,13 +7,14 @@
 #   deps.sh bench  also djpeg, the reference decoder of the benchmark, and valgrind
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev fonts-wine)
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev fonts-wine
+          libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev)
 case "${1:-run}" in
     run) ;;
     test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev clang-format
                      openbox icewm wmctrl x11-utils dbus at-spi2-core python3-pyatspi
                      desktop-file-utils appstream ioquake3 libgl1-mesa-dri strace
-                     dpkg-dev lintian) ;;
+                     dpkg-dev lintian x11-xkb-utils) ;;
     bench) packages+=(xvfb xdotool libjpeg-turbo-progs valgrind) ;;
     shots) packages+=(xvfb xdotool imagemagick) ;;
     *) echo "usage: $0 run|test|bench|shots" >&2; exit 2 ;;

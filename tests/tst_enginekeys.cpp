@@ -14,6 +14,8 @@ private slots:
     void boundKeyOfFieldText_data();
     void boundKeyOfFieldText();
     void everyKeyNamedOnceAndReadBack();
+    void keyOfPressBeyondTheLayouts_data();
+    void keyOfPressBeyondTheLayouts();
 };
 
 void TestEngineKeys::keyOfName_data()
@@ -40,6 +42,15 @@ void TestEngineKeys::keyOfName_data()
     QTest::newRow("letter beyond ASCII") << QStringLiteral("ф") << noKey;
     QTest::newRow("two letters") << QStringLiteral("ab") << noKey;
     QTest::newRow("world key beyond the last") << QStringLiteral("WORLD_96") << noKey;
+    // Numbers as Debian's ioquake3 1.36 logs them for a key press or prints them in its bind list.
+    QTest::newRow("engine's number of WINDOWS") << QStringLiteral("WINDOWS") << 0x149;
+    QTest::newRow("engine's number of MENU") << QStringLiteral("MENU") << 0x151;
+    QTest::newRow("engine's number of SCROLLOCK") << QStringLiteral("SCROLLOCK") << 0x14f;
+    QTest::newRow("engine's number of WORLD_4") << QStringLiteral("WORLD_4") << 0xed;
+    QTest::newRow("engine's number of KP_NUMLOCK") << QStringLiteral("KP_NUMLOCK") << 0xaf;
+    QTest::newRow("engine's number of KP_EQUALS") << QStringLiteral("KP_EQUALS") << 0xb1;
+    QTest::newRow("engine's number of PAD0_A") << QStringLiteral("PAD0_A") << 0x154;
+    QTest::newRow("engine's number of PAD0_TOUCHPAD") << QStringLiteral("PAD0_TOUCHPAD") << 0x172;
 }
 
 void TestEngineKeys::keyOfName()
@@ -92,6 +103,30 @@ void TestEngineKeys::everyKeyNamedOnceAndReadBack()
     QCOMPARE(nameOf(';'), QStringLiteral("SEMICOLON"));
     QCOMPARE(nameOf(World0 + 4), QStringLiteral("WORLD_4"));
     QCOMPARE(nameOf(0x01), QStringLiteral("0x01"));
+}
+
+// Key presses no layout of the key name test gives: a Unicode keysym, a key without a place, a
+// character on a key beyond the engine's WORLD keys, the other console key.
+void TestEngineKeys::keyOfPressBeyondTheLayouts_data()
+{
+    QTest::addColumn<quint32>("x11KeyCode");
+    QTest::addColumn<quint32>("keysym");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Unicode letter by place") << 38u << 0x1000259u << World0 + 4;
+    QTest::newRow("Unicode ASCII sign as itself") << 38u << 0x100002fu << int('/');
+    QTest::newRow("letter without a place") << 0u << 0x1000259u << noKey;
+    QTest::newRow("letter on a key beyond WORLD_95") << 97u << 0xe9u << noKey;
+    QTest::newRow("number row without a symbol") << 11u << 0u << int('2');
+    QTest::newRow("tilde is a console key") << 49u << quint32('~') << int(Console);
+    QTest::newRow("no symbol") << 38u << 0u << noKey;
+}
+
+void TestEngineKeys::keyOfPressBeyondTheLayouts()
+{
+    QFETCH(quint32, x11KeyCode);
+    QFETCH(quint32, keysym);
+    QFETCH(int, key);
+    QCOMPARE(keyOfPress(x11KeyCode, keysym), key);
 }
 
 QTEST_GUILESS_MAIN(TestEngineKeys)

@@ -2,6 +2,8 @@
 #include "TestMain.h"
 
 #include "main/KeyCapture.h"
+#include "platform/KeyboardLayout.h"
+#include "writer/EngineKeys.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -45,11 +47,82 @@ class TestKeyCapture : public QObject, private MainWindowFixture
 private slots:
     void init()
     {
-        setUp(Pages::AllFilled);
+        setUp();
         QVERIFY(show());
     }
     void cleanup() { tearDown(); }
 
+    // Key presses named in a layout as the XKB rules build it, the way capture reads the X
+    // server's layouts: the name the game engine gives the same press ("" where it gives none).
+    void layoutNames_data()
+    {
+        QTest::addColumn<QString>("layouts");
+        QTest::addColumn<int>("active");
+        QTest::addColumn<quint32>("x11KeyCode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+
+        auto row = [](const char *title, const char *layouts, int active, quint32 code,
+                      const char *name, const char *shown) {
+            QTest::newRow(title) << QString::fromLatin1(layouts) << active << code
+                                 << QString::fromLatin1(name) << QString::fromLatin1(shown);
+        };
+        row("us: letter", "us", 0, 24, "q", "us");
+        row("us: semicolon spelled out", "us", 0, 47, "SEMICOLON", "us");
+        row("us: key left of Z on a European keyboard", "us", 0, 94, "<", "us");
+        row("us: the console key is never bound", "us", 0, 49, "", "us");
+        row("fr: number row 1 by place", "fr", 0, 10, "1", "fr");
+        row("fr: number row 5 by place", "fr", 0, 14, "5", "fr");
+        row("fr: number row 6 by place", "fr", 0, 15, "6", "fr");
+        row("fr: the key of A", "fr", 0, 24, "a", "fr");
+        row("fr: the key of M", "fr", 0, 47, "m", "fr");
+        row("fr: dead circumflex is no key", "fr", 0, 34, "", "fr");
+        row("fr: u grave by place", "fr", 0, 48, "WORLD_52", "fr");
+        row("de: u umlaut by place", "de", 0, 34, "WORLD_47", "de");
+        row("de: sharp s by place", "de", 0, 20, "WORLD_45", "de");
+        row("de: o umlaut by place", "de", 0, 47, "WORLD_51", "de");
+        row("de: Z", "de", 0, 29, "z", "de");
+        row("de: hash key", "de", 0, 51, "#", "de");
+        row("de: dead acute is no key", "de", 0, 21, "", "de");
+        row("de: AltGr", "de", 0, 108, "ALT", "de");
+        row("ru active: ef as in the Latin layout", "ru,us", 0, 38, "a", "us");
+        row("ru active: short i as in the Latin layout", "ru,us", 0, 24, "q", "us");
+        row("ru active after us: ef", "us,ru", 1, 38, "a", "us");
+        row("ru active before de: o umlaut key", "ru,de", 0, 47, "WORLD_51", "de");
+        row("ru alone: as on a US keyboard", "ru", 0, 24, "q", "us");
+        row("ru alone: the key of zhe", "ru", 0, 47, "SEMICOLON", "us");
+        row("windows key", "us", 0, 133, "WINDOWS", "us");
+        row("right windows key", "us", 0, 134, "WINDOWS", "us");
+        row("menu key", "us", 0, 135, "MENU", "us");
+        row("scroll lock", "us", 0, 78, "SCROLLOCK", "us");
+        row("print screen", "us", 0, 107, "PRINT", "us");
+        row("pause", "us", 0, 127, "PAUSE", "us");
+        row("num lock", "us", 0, 77, "KP_NUMLOCK", "us");
+        row("caps lock", "us", 0, 66, "CAPSLOCK", "us");
+        row("keypad 7", "us", 0, 79, "KP_HOME", "us");
+        row("keypad decimal", "de", 0, 91, "KP_DEL", "de");
+        row("keypad slash", "us", 0, 106, "KP_SLASH", "us");
+        row("keypad enter", "us", 0, 104, "KP_ENTER", "us");
+        row("keypad = is no key", "us", 0, 125, "", "us");
+        row("F12", "fr", 0, 96, "F12", "fr");
+        row("volume key is no key", "us", 0, 123, "", "us");
+    }
+    void layoutNames()
+    {
+        QFETCH(QString, layouts);
+        QFETCH(int, active);
+        QFETCH(quint32, x11KeyCode);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+
+        const KeyboardLayout layout = KeyboardLayout::fromNames(layouts, active);
+        QCOMPARE(layout.name(), shown);
+        QCOMPARE(KeyCapture::nameOf(layout, 0, Qt::NoModifier, x11KeyCode), name);
+        if (!name.isEmpty())
+            QVERIFY(KeyCapture::names().contains(name));
+    }
+
+    // Where no layout is read from an X server, keys as Qt names them on a US keyboard.
     void keyNames_data()
     {
         QTest::addColumn<int>("key");
@@ -66,9 +139,9 @@ private slots:
         row("shifted letter in lower case", Qt::Key_Q, Qt::ShiftModifier, "q");
         row("digit", Qt::Key_1, none, "1");
         row("bracket", Qt::Key_BracketLeft, none, "[");
-        row("grave accent", Qt::Key_QuoteLeft, none, "`");
         row("backslash", Qt::Key_Backslash, none, "\\");
         row("semicolon spelled out", Qt::Key_Semicolon, none, "SEMICOLON");
+        row("the console key is never bound", Qt::Key_QuoteLeft, none, "");
         row("escape", Qt::Key_Escape, none, "ESCAPE");
         row("tab", Qt::Key_Tab, none, "TAB");
         row("shift+tab", Qt::Key_Backtab, Qt::ShiftModifier, "TAB");
@@ -82,8 +155,12 @@ private slots:
         row("right alt as AltGr", Qt::Key_AltGr, none, "ALT");
         row("caps lock", Qt::Key_CapsLock, none, "CAPSLOCK");
         row("pause", Qt::Key_Pause, none, "PAUSE");
+        row("windows key", Qt::Key_Super_L, none, "WINDOWS");
+        row("scroll lock", Qt::Key_ScrollLock, none, "SCROLLOCK");
+        row("print screen", Qt::Key_Print, none, "PRINT");
         row("F5", Qt::Key_F5, none, "F5");
         row("F15", Qt::Key_F15, none, "F15");
+        row("F16 is no key", Qt::Key_F16, none, "");
         row("insert", Qt::Key_Insert, none, "INS");
         row("delete", Qt::Key_Delete, none, "DEL");
         row("page down", Qt::Key_PageDown, none, "PGDN");
@@ -104,16 +181,15 @@ private slots:
         row("keypad star", Qt::Key_Asterisk, keypad, "KP_STAR");
         row("keypad minus", Qt::Key_Minus, keypad, "KP_MINUS");
         row("keypad plus", Qt::Key_Plus, keypad, "KP_PLUS");
+        row("keypad = is not the main =", Qt::Key_Equal, keypad, "");
         row("num lock", Qt::Key_NumLock, none, "KP_NUMLOCK");
-        row("Cyrillic letter by its place", 0x419, none, "q", 24);
-        row("Cyrillic semicolon key", 0x416, none, "SEMICOLON", 47);
-        row("shifted digit by its place", Qt::Key_Exclam, Qt::ShiftModifier, "1", 10);
+        row("menu key", Qt::Key_Menu, none, "MENU");
         row("multimedia key", Qt::Key_VolumeUp, none, "");
-        row("menu key", Qt::Key_Menu, none, "");
-        row("shifted digit without its place", Qt::Key_Exclam, Qt::ShiftModifier, "!");
-        row("less-than key of a European keyboard", Qt::Key_Less, none, "<", 94);
-        row("Latin letter of another layout by its character", Qt::Key_Z, none, "z", 29);
-        row("double quote unreadable in a script", Qt::Key_QuoteDbl, none, "");
+        row("shifted digit by its place", Qt::Key_Exclam, Qt::ShiftModifier, "1", 10);
+        row("shifted sign by its key", Qt::Key_Exclam, Qt::ShiftModifier, "1");
+        row("letter of another alphabet as on a US keyboard", 0x444, none, "a", 38);
+        row("letter of another alphabet without its place", 0x444, none, "");
+        row("double quote by the engine's number", Qt::Key_QuoteDbl, none, "0x22");
     }
     // Every name, and for keys the offscreen platform can send, the field after the key press.
     void keyNames()
@@ -123,7 +199,7 @@ private slots:
         QFETCH(quint32, x11KeyCode);
         QFETCH(QString, name);
 
-        QCOMPARE(KeyCapture::nameOf(key, modifiers, x11KeyCode), name);
+        QCOMPARE(KeyCapture::nameOf(KeyboardLayout::us(), key, modifiers, x11KeyCode), name);
         if (!name.isEmpty())
             QVERIFY(KeyCapture::names().contains(name));
         if (x11KeyCode != 0)
@@ -136,7 +212,7 @@ private slots:
         if (name.isEmpty()) {
             QCOMPARE(window->keyCapture().capturing(), field);
             QCOMPARE(field->text(), QString());
-            QCOMPARE(field->placeholderText(), KeyCapture::promptText());
+            QCOMPARE(field->placeholderText(), KeyCapture::promptText(QStringLiteral("us")));
         } else {
             QCOMPARE(window->keyCapture().capturing(), nullptr);
             QCOMPARE(field->text(), name);
@@ -262,27 +338,28 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("how");
         QTest::addColumn<bool>("capture");
-        QTest::newRow("weapon key, right click") << "edG" << 0 << true;
-        QTest::newRow("fire key, Menu key") << "edFire" << 1 << true;
-        QTest::newRow("movement key, Shift+F10") << "edCrouch" << 2 << true;
-        QTest::newRow("restart key, right click") << "edSnd" << 0 << true;
-        QTest::newRow("config name") << "edCfgName" << 0 << false;
-        QTest::newRow("player name") << "edNick" << 1 << false;
-        QTest::newRow("number field") << "seSens" << 0 << false;
-        QTest::newRow("mouse speed") << "edSide" << 0 << false;
+        QTest::addColumn<int>("page");
+        QTest::newRow("weapon key, right click") << "edG" << 0 << true << 1;
+        QTest::newRow("fire key, Menu key") << "edFire" << 1 << true << 1;
+        QTest::newRow("movement key, Shift+F10") << "edCrouch" << 2 << true << 2;
+        QTest::newRow("restart key, right click") << "edSnd" << 0 << true << 3;
+        QTest::newRow("config name") << "edCfgName" << 0 << false << 0;
+        // The Menu key on a plain field opens its menu through the window system, which the
+        // offscreen platform has not; a right click does it here.
+        QTest::newRow("player name") << "edNick" << 0 << false << 4;
+        QTest::newRow("number field") << "seSens" << 0 << false << 5;
+        QTest::newRow("mouse speed") << "edSide" << 0 << false << 5;
     }
     void contextMenu()
     {
         QFETCH(QString, field);
         QFETCH(int, how);
         QFETCH(bool, capture);
+        QFETCH(int, page);
 
-        auto *edit = window->findChild<QLineEdit *>(field);
-        QVERIFY(edit);
-        for (int i = 0; i < pages()->count(); ++i) {
-            if (pages()->widget(i)->isAncestorOf(edit))
-                pages()->setCurrentIndex(i);
-        }
+        visit({page});
+        auto *edit = child<QLineEdit>(field);
+        QVERIFY(pages()->currentWidget()->isAncestorOf(edit));
         edit->setFocus(Qt::MouseFocusReason);
         QStringList standard;
         {
@@ -293,8 +370,8 @@ private slots:
         QMenu *menu = openMenu(edit, how);
         if (!capture) {
             // Number fields keep their own menu, text fields the standard one.
-            if (menu)
-                QVERIFY(menu->actions().value(0)->text() != KeyCapture::menuText());
+            QVERIFY(menu);
+            QVERIFY(menu->actions().value(0)->text() != KeyCapture::menuText());
             return;
         }
         QVERIFY(menu);
@@ -310,7 +387,7 @@ private slots:
         menu->close();
         QCOMPARE(window->keyCapture().capturing(), edit);
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(edit->placeholderText(), KeyCapture::promptText());
+        QCOMPARE(edit->placeholderText(), KeyCapture::promptText(QStringLiteral("us")));
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(boldLabels(), QStringList{QStringLiteral("lb") + field.mid(2)});
         QTest::keyClick(edit, Qt::Key_F5);
@@ -337,15 +414,20 @@ private slots:
     void namesAreTheGamesOnly()
     {
         const QStringList names = KeyCapture::names();
-        QVERIFY(names.contains(QStringLiteral("KP_NUMLOCK")));
-        QVERIFY(names.contains(QStringLiteral("MWHEELUP")));
-        QCOMPARE(QStringList(names).removeDuplicates(), 0);
+        for (const char *name : {"KP_NUMLOCK", "MWHEELUP", "WORLD_47", "WINDOWS", "MENU"})
+            QVERIFY2(names.contains(QString::fromLatin1(name)), name);
+        QVERIFY(!names.contains(QStringLiteral("`")));
+        // Every key of a US keyboard that the game can bind is among them.
+        for (quint32 code = 8; code < 256; ++code) {
+            const int key = EngineKeys::keyOfPress(code, EngineKeys::usKeysym(code));
+            if (key != EngineKeys::noKey && key != EngineKeys::Console)
+                QVERIFY2(names.contains(EngineKeys::nameOf(key)),
+                         qPrintable(QString::number(code)));
+        }
         for (const QString &name : names) {
-            QVERIFY2(!name.isEmpty() && !name.contains(u' ') && !name.startsWith(u"VK_")
-                         && name != QStringLiteral(";") && name != QStringLiteral("\""),
-                     qPrintable(name));
-            QVERIFY2(name.size() == 1 ? !name[0].isUpper() : name == name.toUpper(),
-                     qPrintable(name));
+            // Every name binds the key whose name it is, written into a bind list as it is.
+            const int key = EngineKeys::boundKey(name);
+            QVERIFY2(key != EngineKeys::noKey && EngineKeys::nameOf(key) == name, qPrintable(name));
         }
     }
 };

@@ -31,7 +31,9 @@ xsession_own() {
 
 xsession_start() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # No reset when the last client leaves: what a test sets on the server (its keyboard layout)
+    # stays until the test ends.
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -dpi 96 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xsession_own $!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; return 1; }
