@@ -149,10 +149,6 @@ QString KeyCapture::promptText(const QString &layout)
 void KeyCapture::install(QLineEdit *field)
 {
     field->installEventFilter(this);
-    connect(field, &QObject::destroyed, this, [this](QObject *gone) {
-        if (gone == field_)
-            field_ = nullptr;
-    });
 }
 
 QString KeyCapture::nameOf(const QKeyEvent &event)
@@ -245,12 +241,9 @@ void KeyCapture::showMenu(QLineEdit *field, const QPoint &globalPos)
 bool KeyCapture::eventFilter(QObject *watched, QEvent *event)
 {
     auto *field = qobject_cast<QLineEdit *>(watched);
-    if (!field) {
-        // A field being destroyed is no field any more: nothing is left to restore.
-        if (watched == field_)
-            field_ = nullptr;
+    // A field being destroyed is no line edit any more; field_ lets go of it by itself.
+    if (!field)
         return false;
-    }
     if (event->type() == QEvent::ContextMenu) {
         if (menuSwallowed_ == watched || field_ == watched) {
             menuSwallowed_ = nullptr;

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class KeyboardLayout;
 class QKeyEvent;
-class QLineEdit;
 
 // Lets a binding field take a key by pressing it, as the game's own controls menu does. The
 // field's context menu gets a first entry that starts capture mode; the next key press, mouse
@@ -46,7 +47,7 @@ private:
     void take(const QString &name);
     void stop();
 
-    QLineEdit *field_ = nullptr;
+    QPointer<QLineEdit> field_;
     QString oldText_;
     QString oldPrompt_;
     int heldKey_ = 0;                  // the captured key, whose auto-repeat must not type

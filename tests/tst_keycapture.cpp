@@ -333,6 +333,18 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("ab"));
     }
 
+    // A field destroyed while it captures leaves capture mode with it.
+    void fieldDestroyedWhileCapturing()
+    {
+        KeyCapture capture;
+        auto *field = new QLineEdit(window);
+        capture.install(field);
+        capture.start(field);
+        QCOMPARE(capture.capturing(), field);
+        delete field;
+        QCOMPARE(capture.capturing(), nullptr);
+    }
+
     void contextMenu_data()
     {
         QTest::addColumn<QString>("field");
