@@ -1,4 +1,5 @@
 #include "DefaultFields.h"
+#include "WrittenFiles.h"
 #include "files/ByteSink.h"
 #include "writer/ConfigReader.h"
 #include "writer/EngineKeys.h"
@@ -43,20 +44,6 @@ ConfigReader::FindFile noFiles()
 ConfigReading readScript(const QByteArray &script)
 {
     return ConfigReader::read(script, noFiles());
-}
-
-QByteArray bindList(const DefaultFields &fields, QString cfgName)
-{
-    ByteSink sink;
-    writeBindList(sink, fields, cfgName);
-    return sink.bytes();
-}
-
-QByteArray settings(const DefaultFields &fields)
-{
-    ByteSink sink;
-    WriteSettingsFile(sink, fields);
-    return sink.bytes();
 }
 
 // Puts a reading into the fields as the window does, without its number fields' limits.

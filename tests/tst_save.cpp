@@ -1,6 +1,7 @@
 #include "ReadFile.h"
 
 #include "DefaultFields.h"
+#include "WrittenFiles.h"
 #include "files/ByteSink.h"
 #include "files/InOutError.h"
 #include "files/TextFile.h"
@@ -45,17 +46,12 @@ void writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
 
 QByteArray expectedBindList(const QString &name = QStringLiteral("lunmar"))
 {
-    QString cfgName = name;
-    ByteSink sink;
-    writeBindList(sink, DefaultFields(), cfgName);
-    return sink.bytes();
+    return bindList(DefaultFields(), name);
 }
 
 QByteArray expectedSettings()
 {
-    ByteSink sink;
-    WriteSettingsFile(sink, DefaultFields());
-    return sink.bytes();
+    return settings(DefaultFields());
 }
 
 // Runs a save and returns the message of the error it raised ("" when it succeeded), and where

@@ -1,4 +1,5 @@
 #include "DefaultFields.h"
+#include "WrittenFiles.h"
 #include "files/ByteSink.h"
 #include "writer/ExecLine.h"
 #include "writer/Layout.h"
@@ -15,20 +16,6 @@ QByteArray fixture(const char *name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return file.readAll();
-}
-
-QByteArray bindList(const DefaultFields &fields, QString cfgName = QStringLiteral("lunmar"))
-{
-    ByteSink sink;
-    writeBindList(sink, fields, cfgName);
-    return sink.bytes();
-}
-
-QByteArray settings(const DefaultFields &fields)
-{
-    ByteSink sink;
-    WriteSettingsFile(sink, fields);
-    return sink.bytes();
 }
 
 QList<QByteArray> linesOf(const QByteArray &bytes)
