@@ -353,8 +353,10 @@ void TestConfigReader::badFiles()
     } else if (kind == u"unreadable") {
         sized(10);
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-        if (::geteuid() == 0)
-            QSKIP("root reads any file");
+        if (::geteuid() == 0) {
+            QTest::qSkip("root reads any file", __FILE__, __LINE__);
+            return;
+        }
     }
     try {
         const ConfigReading reading = ConfigReader::readFile(path);
