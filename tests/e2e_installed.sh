@@ -23,40 +23,34 @@ cd "$HOME"
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-# Waits up to five seconds for a condition; false when it did not come.
-within() { for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done; eval "$1"; }
-key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
+key() { xdotool key --clearmodifiers "$@"; }
 
 start() {
-    "$prefix/bin/torvek" >"$work/app$1.log" 2>&1 &
+    app_log=$work/app$1.log
+    "$prefix/bin/torvek" >"$app_log" 2>&1 &
     app_pid=$!
     xsession_own "$app_pid"
-    within '[ -n "$(visible "^Torvek v1.0$")" ] || ! kill -0 $app_pid 2>/dev/null'
-    window=$(visible '^Torvek v1.0$')
-    if [ -z "$window" ] || ! kill -0 "$app_pid" 2>/dev/null; then
-        cat "$work/app$1.log"; echo "the installed program did not come up"; echo "0 passed, 1 failed"
-        exit 1
-    fi
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
-    sleep 0.5
+    window=$(xsession_window '^Torvek v1.0$' "$app_log")
+    kill -0 "$app_pid" 2>/dev/null || xsession_fail "installed program: it ended at start" "$app_log"
+    xsession_activate "$window" "$app_log"
 }
 
 # From the config name, where the focus starts: the save button, the notice and the question.
 save() {
     key Tab
     key space
-    within '[ -n "$(visible "^Об авторе$")" ]' || fail "no notice box"
+    xsession_focused '^Об авторе$' "$app_log" >/dev/null
     key Return
-    within '[ -n "$(visible "^Вопрос$")" ]' || fail "no question box"
+    xsession_focused '^Вопрос$' "$app_log" >/dev/null
     key Return
-    within "[ -s '$1/lunmar1.cfg' ]" || fail "no files in $1"
+    xsession_until "files in $1" "[ -s '$1/lunmar1.cfg' ]" "$app_log"
 }
 
 # Back on the main page, the previous page is the exit page.
 leave() {
     key ctrl+shift+Tab
-    within '! kill -0 $app_pid 2>/dev/null' || fail "the program did not end from the exit page"
+    xsession_until "end of the program from the exit page" '! kill -0 "$app_pid" 2>/dev/null' \
+        "$app_log"
 }
 
 start 1
@@ -69,29 +63,21 @@ stray=$(ls "$HOME"/*.cfg 2>/dev/null || true)
 for _ in 1 2 3 4 5 6 7; do key ctrl+Tab; done
 key Tab
 key space
-if within '[ -n "$(visible "^Скрин-Шот$")" ]'; then
-    preview=$(visible '^Скрин-Шот$')
-    wmctrl -i -c "$preview"
-    within '[ -z "$(visible "^Скрин-Шот$")" ]' || fail "the preview did not close"
-else
-    fail "no preview of the installed screenshot"
-    xdotool key Return   # the error box
-fi
+preview=$(xsession_window '^Скрин-Шот$' "$app_log")
+wmctrl -i -c "$preview"
+xsession_gone "$preview" "$app_log"
 
 # The folder dialog, from the button after the save button on the main page.
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+xsession_activate "$window" "$app_log"
 for _ in 1 2 3 4 5 6 7; do key ctrl+shift+Tab; done
 key Tab   # the page gives the focus back to the save button, which the save left it on
 key space
-if within '[ -n "$(visible "^Выбрать папку игры$")" ]'; then
-    key ctrl+a
-    xdotool type --delay 30 -- "$picked"
-    key Return
-    within '[ -z "$(visible "^Выбрать папку игры$")" ]' || fail "the folder dialog stayed up"
-else
-    fail "no folder dialog"
-fi
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+dialog=$(xsession_focused '^Выбрать папку игры$' "$app_log")
+key ctrl+a
+xdotool type --delay 30 -- "$picked"
+key Return
+xsession_gone "$dialog" "$app_log"
+xsession_activate "$window" "$app_log"
 leave
 
 # A second run saves where the dialog pointed.

@@ -26,40 +26,28 @@ xsession_own "$app_pid"
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-wait_for() { for _ in $(seq 100); do w=$(visible "$1"); [ -n "$w" ] && { echo "$w"; return; }; sleep 0.1; done; }
-gone() { for _ in $(seq 100); do [ -z "$(visible "$1")" ] && return 0; sleep 0.1; done; return 1; }
 
-window=$(wait_for '^Torvek v1.0$')
-[ -n "$window" ] || { echo "no main window"; cat "$work/app.log"; exit 1; }
+window=$(xsession_window '^Torvek v1.0$' "$work/app.log")
 kill -0 "$app_pid" || { echo "the program ended at start"; exit 1; }
-sleep 0.5
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xsession_activate "$window" "$work/app.log"
 
 xdotool key ctrl+o
-dialog=$(wait_for '^Открыть конфиг$')
-if [ -z "$dialog" ]; then
-    fail "no file dialog"
-else
-    sleep 0.5
-    xdotool type --delay 20 -- "$work/from/opened.cfg"
-    sleep 0.3
-    xdotool key Return
-    gone '^Открыть конфиг$' || true
-    report=$(wait_for '^Открыть конфиг$')
-    [ -n "$report" ] || fail "no report box"
-    sleep 0.3
-    xdotool key Return          # the report box: OK
-    gone '^Открыть конфиг$' || fail "the report box stayed"
-fi
+dialog=$(xsession_focused '^Открыть конфиг$' "$work/app.log")
+xdotool type --delay 20 -- "$work/from/opened.cfg"
+xdotool key Return
+xsession_gone "$dialog" "$work/app.log"
+report=$(xsession_focused '^Открыть конфиг$' "$work/app.log")   # the report box has its title
+xdotool key Return                                              # OK
+xsession_gone "$report" "$work/app.log"
 
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-sleep 0.3
-xdotool key Tab; sleep 0.3        # from the config name to the save button
-xdotool key space; sleep 0.5      # press it
-xdotool key Return; sleep 0.5     # notice box: Yes
+xsession_activate "$window" "$work/app.log"
+xdotool key Tab                   # from the config name to the save button
+xdotool key space                 # press it
+xsession_focused '^Об авторе$' "$work/app.log" >/dev/null
+xdotool key Return                # notice box: Yes
+xsession_focused '^Вопрос$' "$work/app.log" >/dev/null
 xdotool key Return                # question box: Yes
-for _ in $(seq 50); do [ -s opened1.cfg ] && break; sleep 0.1; done
+xsession_until "settings file" '[ -s opened1.cfg ]' "$work/app.log"
 
 cmp opened.cfg "$work/from/opened.cfg" || fail "bind list differs"
 cmp opened1.cfg "$work/from/opened1.cfg" || fail "settings file differs"

@@ -22,12 +22,12 @@ xdotool key --window "$window" ctrl+a
 xdotool type --delay 50 'e2e'
 xdotool key Tab                                     # to the save button
 xdotool key space                                   # press it
-xsession_window '^Об авторе$' app.log >/dev/null
+xsession_focused '^Об авторе$' app.log >/dev/null
 xdotool key Return                                  # notice box: Yes is the default
-xsession_window '^Вопрос$' app.log >/dev/null
+xsession_focused '^Вопрос$' app.log >/dev/null
 xdotool key Return                                  # question box: Yes
 
-for _ in $(seq 50); do [ -s e2e1.cfg ] && break; sleep 0.1; done
+xsession_until "settings file" '[ -s e2e1.cfg ]' app.log
 xdotool key ctrl+shift+Tab   # from the main page the previous page is the exit page
 
 status=0

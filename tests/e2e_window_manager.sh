@@ -28,22 +28,31 @@ xsession_own "$app_pid"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-
 # Client area (x y width height) and frame extents (left right top bottom) of a window.
 client() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /^  Width/{w=$2} /^  Height/{h=$2} END{print x, y, w, h}'; }
 extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
+# The window manager frames a window before it maps it; a window that shows its extents is placed.
+framed() { xsession_until "frame around window $1" "xprop -id $1 _NET_FRAME_EXTENTS | grep -q '= '" app.log; }
+# The window manager handles what reaches it in order: once it has put the main window above the
+# others and back, it is done with the pointer before.
+settled() {
+    wmctrl -i -r "$window" -b add,above
+    xsession_until "main window above" "xprop -id $window _NET_WM_STATE | grep -q ABOVE" app.log
+    wmctrl -i -r "$window" -b remove,above
+    xsession_until "main window back" "! xprop -id $window _NET_WM_STATE | grep -q ABOVE" app.log
+}
 drag() {
-    xdotool mousemove --sync "$1" "$2"; sleep 0.2
-    xdotool mousedown 1; sleep 0.2
-    xdotool mousemove --sync $(($1 + 10)) $(($2 + 10)); sleep 0.2
-    xdotool mousemove --sync "$3" "$4"; sleep 0.2
-    xdotool mouseup 1; sleep 0.5
+    xdotool mousemove --sync "$1" "$2"
+    xdotool mousedown 1
+    xdotool mousemove --sync $(($1 + 10)) $(($2 + 10))
+    xdotool mousemove --sync "$3" "$4"
+    xdotool mouseup 1
+    settled
 }
 
 window=$(xsession_window '^Torvek v1.0$' app.log)
-sleep 1
+framed "$window"
 read -r x y w h <<<"$(client "$window")"
 read -r el er et eb <<<"$(extents "$window")"
 [ "$w $h" = "866 620" ] || fail "client area is ${w}x$h"
@@ -69,30 +78,30 @@ for _ in $(seq 50); do now=$(client "$window"); [ "$now" = "$start" ] && break; 
 [ "$now" = "$start" ] || fail "restore left the window at ($now) instead of ($start)"
 
 # The save: the notice box answered with Yes, then Esc and the close command on the question.
-xdotool mousemove --sync $((x + 400)) $((y + 300)); xdotool windowactivate --sync "$window" || true
-sleep 0.3
-xdotool key --clearmodifiers Tab; sleep 0.3     # from the config name to the save button
-xdotool key space; sleep 0.5
-xsession_window '^Об авторе$' app.log >/dev/null
+xdotool mousemove --sync $((x + 400)) $((y + 300))
+xsession_activate "$window" app.log
+xdotool key --clearmodifiers Tab     # from the config name to the save button
+xdotool key space
+xsession_focused '^Об авторе$' app.log >/dev/null
 xdotool key Return
-question=$(xsession_window '^Вопрос$' app.log)
-xdotool windowactivate --sync "$question" 2>/dev/null || true
+question=$(xsession_focused '^Вопрос$' app.log)
+# The box must stay: nothing comes to wait for, so the program and the window manager are given
+# a moment.
 xdotool key Escape; sleep 0.5
-[ -n "$(visible '^Вопрос$')" ] || fail "Esc closed the question box"
+[ -n "$(xsession_visible '^Вопрос$')" ] || fail "Esc closed the question box"
 wmctrl -i -c "$question"; sleep 0.5
-[ -n "$(visible '^Вопрос$')" ] || fail "the close command closed the question box"
+[ -n "$(xsession_visible '^Вопрос$')" ] || fail "the close command closed the question box"
 [ -e lunmar.cfg ] && fail "the save went on before an answer"
-xdotool windowactivate --sync "$question" 2>/dev/null || true
+xsession_activate "$question" app.log
 xdotool key Return
-for _ in $(seq 50); do [ -s lunmar1.cfg ] && break; sleep 0.1; done
-[ -s lunmar1.cfg ] || fail "Yes did not save"
+xsession_until "save after Yes" '[ -s lunmar1.cfg ]' app.log
 
 # The preview: the video page's screenshot button, then the frame's first place on the screen.
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-for _ in 1 2 3 4 5 6 7; do xdotool key ctrl+Tab; sleep 0.2; done
+xsession_activate "$window" app.log
+for _ in 1 2 3 4 5 6 7; do xdotool key ctrl+Tab; done
 xdotool mousemove --sync $((x + 430)) $((y + 540)) click 1
 preview=$(xsession_window '^Скрин-Шот$' app.log)
-sleep 1
+framed "$preview"
 read -r px py pw ph <<<"$(client "$preview")"
 read -r pl pr pt pb <<<"$(extents "$preview")"
 outer_w=$((pw + pl + pr)); outer_h=$((ph + pt + pb))
@@ -105,19 +114,21 @@ case "$actions" in *MAXIMIZE*) fail "the preview offers to maximise: $actions" ;
 case "$wm:$actions" in openbox:*) ;; *MINIMIZE*) fail "the preview offers to minimise: $actions" ;; esac
 
 # A hint shows again when the pointer leaves the window while it is up and comes straight back.
-wmctrl -i -c "$preview"; sleep 0.5
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-for _ in 1 2 3; do xdotool key ctrl+shift+Tab; sleep 0.2; done   # to the player page
+wmctrl -i -c "$preview"
+xsession_gone "$preview" app.log
+xsession_activate "$window" app.log
+for _ in 1 2 3; do xdotool key ctrl+shift+Tab; done   # to the player page
 hints() { xdotool search --onlyvisible --class . 2>/dev/null | wc -l; }
 windows=$(hints)
 sex_x=$((x + 399)); sex_y=$((y + 57))
-xdotool mousemove --sync "$sex_x" $((sex_y + 40)); sleep 0.3
-xdotool mousemove --sync "$sex_x" "$sex_y"; sleep 1
-[ "$(hints)" -gt "$windows" ] || fail "no hint on the sex field"
-xdotool mousemove --sync 1200 1000; sleep 0.1
-xdotool mousemove --sync "$sex_x" "$sex_y"; sleep 0.1
-xdotool mousemove --sync $((sex_x + 2)) $((sex_y + 1)); sleep 1.5
-[ "$(hints)" -gt "$windows" ] || fail "the hint did not come back with the pointer"
+xdotool mousemove --sync "$sex_x" $((sex_y + 40))
+xdotool mousemove --sync "$sex_x" "$sex_y"
+xsession_until "hint on the sex field" '[ "$(hints)" -gt "$windows" ]' app.log
+xdotool mousemove --sync 1200 1000
+xsession_until "end of the hint when the pointer left" '[ "$(hints)" -eq "$windows" ]' app.log
+xdotool mousemove --sync "$sex_x" "$sex_y"
+xdotool mousemove --sync $((sex_x + 2)) $((sex_y + 1))
+xsession_until "hint again when the pointer came back" '[ "$(hints)" -gt "$windows" ]' app.log
 
 kill -0 "$wm_pid" 2>/dev/null || fail "$wm ended during the test"
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || { cat app.log; echo "0 passed, 1 failed"; }

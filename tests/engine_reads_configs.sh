@@ -104,15 +104,19 @@ xsession_own "$engine_pid"
 for _ in $(seq 300); do grep -q '^==== ready' "$log" 2>/dev/null && break; sleep 0.1; done
 
 # The console key opens the console whatever is bound to it, and what is typed there runs; Esc
-# goes to the menu, not to its binding.
+# goes to the menu, not to its binding. The engine takes keys in order: once it has run what was
+# typed after a key, it has handled that key.
 window=$(xdotool search --limit 1 --pid "$engine_pid" 2>/dev/null | head -n1)
-console() { xdotool type --window "$window" --delay 30 "$1"; sleep 0.2; xdotool key --window "$window" Return; sleep 0.4; }
+console() { xdotool type --window "$window" --delay 30 "$1"; xdotool key --window "$window" Return; }
+# Waits up to ten seconds for a line of the console log; false when it did not come.
+logged() { for _ in $(seq 200); do grep -qx -- "$1" "$log" && return 0; sleep 0.05; done; grep -qx -- "$1" "$log"; }
 if [ -n "$window" ]; then
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    sleep 0.5
-    xdotool key --window "$window" grave; sleep 0.5
+    xdotool windowfocus "$window" 2>/dev/null
+    xsession_until "keyboard focus on the engine" 'xsession_has_focus "$window"' "$work/engine.out"
+    xdotool key --window "$window" grave
     console "echo CONSOLE_OPEN"
-    xdotool key --window "$window" Escape; sleep 0.5
+    logged CONSOLE_OPEN || tail -n 5 "$log"
+    xdotool key --window "$window" Escape
     console quit
 fi
 for _ in $(seq 50); do kill -0 "$engine_pid" 2>/dev/null || break; sleep 0.1; done

@@ -179,11 +179,11 @@ private slots:
 
     void defaultsWriteBothFiles()
     {
+        // The files hold exactly the writer's bytes; that those are the defaults' bytes is the
+        // writer's test.
         QCOMPARE(save(QStringLiteral("lunmar")), QString());
-        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")),
-                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar.cfg")));
-        QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")),
-                 readFile(QStringLiteral(TORVEK_TEST_DATA "/lunmar1.cfg")));
+        QCOMPARE(readFile(QStringLiteral("lunmar.cfg")), expectedBindList());
+        QCOMPARE(readFile(QStringLiteral("lunmar1.cfg")), expectedSettings());
         const QByteArray first =
             readFile(QStringLiteral("lunmar.cfg")) + readFile(QStringLiteral("lunmar1.cfg"));
 

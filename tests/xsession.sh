@@ -5,8 +5,20 @@
 #   xsession_window_manager NAME ARGS  starts a window manager and makes sure it stays up
 #   xsession_own PID                   a process to end with the test
 #   xsession_window TITLE [LOG]        waits for a visible window whose title matches TITLE and
-#                                      prints its id; where none comes, ends the test as failed
-#                                      with the windows it saw and LOG
+#                                      prints its id
+#   xsession_focused TITLE [LOG]       the same, once that window has the keyboard focus, so that
+#                                      the next keys go to it (a box comes up before the window
+#                                      manager hands it the focus)
+#   xsession_activate ID [LOG]         asks the window manager to activate window ID and waits for
+#                                      the keyboard focus on it
+#   xsession_gone ID [LOG]             waits until window ID is no longer viewable
+#   xsession_popup PID [LOG]           waits for a popup of process PID (a context menu: a window
+#                                      that no window manager handles) and prints its id
+#   xsession_until WHAT CONDITION [LOG] waits until the shell CONDITION holds
+#   xsession_visible TITLE             the id of a visible window titled TITLE, or nothing, at once
+# Each wait ends the test as failed where its thing does not come within ten seconds, saying what
+# it waited for, with the windows it saw and LOG (the program's output). Call those that print an
+# id inside $(...) and end the script when that fails (set -e does, else add || exit 1).
 # Window titles are Russian: xdotool matches them only under a UTF-8 locale, whatever the caller
 # had.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -68,20 +80,76 @@ xsession_window_manager() {
     return 1
 }
 
-xsession_window() {
-    local title=$1 log=${2:-} id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
+xsession_visible() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
+}
+
+xsession_fail() {
+    local what=$1 log=${2:-} id
     {
-        echo "FAIL: no window titled $title; the visible windows:"
+        echo "FAIL: $what; the visible windows:"
         for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
             echo "  $id $(xdotool getwindowname "$id" 2>/dev/null)"
         done
+        echo "  the keyboard focus: $(xdotool getwindowfocus 2>/dev/null)"
         [ -n "$log" ] && [ -s "$log" ] && { echo "program output:"; cat "$log"; }
         echo "0 passed, 1 failed"
     } >&2
     exit 1
+}
+
+# Its locals have names no condition uses.
+xsession_until() {
+    local xsession_what=$1 xsession_condition=$2 xsession_log=${3:-}
+    for _ in $(seq 200); do
+        eval "$xsession_condition" && return 0
+        sleep 0.05
+    done
+    eval "$xsession_condition" && return 0
+    xsession_fail "no $xsession_what" "$xsession_log"
+}
+
+xsession_window() {
+    local title=$1 id=
+    xsession_until "window titled $title" 'id=$(xsession_visible "$title"); [ -n "$id" ]' "${2:-}"
+    echo "$id"
+}
+
+xsession_has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]
+}
+
+xsession_focused() {
+    local title=$1 id=
+    xsession_until "window titled $title with the keyboard focus" \
+        'id=$(xsession_visible "$title"); [ -n "$id" ] && xsession_has_focus "$id"' "${2:-}"
+    echo "$id"
+}
+
+xsession_activate() {
+    local window=$1
+    xdotool windowactivate "$window" 2>/dev/null || true
+    xsession_until "keyboard focus on window $window" 'xsession_has_focus "$window"' "${2:-}"
+}
+
+xsession_gone() {
+    local window=$1
+    xsession_until "end of window $window" \
+        '! xwininfo -id "$window" 2>/dev/null | grep -q IsViewable' "${2:-}"
+}
+
+xsession_popup_of() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+            echo "$w"
+            return
+        fi
+    done
+}
+
+xsession_popup() {
+    local pid=$1 id=
+    xsession_until "popup of process $pid" 'id=$(xsession_popup_of "$pid"); [ -n "$id" ]' "${2:-}"
+    echo "$id"
 }
