@@ -9,17 +9,8 @@ set -uo pipefail
 capture_tool=$1
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-engine=
-for candidate in /usr/lib/ioquake3/ioquake3 "$(command -v ioquake3 2>/dev/null)"; do
-    [ -n "$candidate" ] && [ -x "$candidate" ] && { engine=$candidate; break; }
-done
-modules=/usr/lib/ioquake3/baseq3
-if [ -z "$engine" ] || [ ! -e "$modules/uix86_64.so" ] || ! command -v Xvfb >/dev/null \
-    || ! command -v xdotool >/dev/null || ! command -v setxkbmap >/dev/null; then
-    echo "SKIP: the game engine is not installed (packages ioquake3, xvfb, xdotool," \
-         "x11-xkb-utils: scripts/deps.sh test installs them)"
-    exit 77
-fi
+source "$(dirname "$0")/engine.sh"
+engine_require setxkbmap x11-xkb-utils
 
 source "$(dirname "$0")/xsession.sh"
 
