@@ -17,9 +17,11 @@ FD = re.compile(r'^(\d+)<([^>]*)>')
 def check(extra):
     with tempfile.TemporaryDirectory() as folder:
         trace = os.path.join(folder, "trace")
+        # The leak checker does not work under a tracer.
+        env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         subprocess.run(["strace", "-y", "-o", trace, "-e",
                         "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2,linkat,close",
-                        tool] + extra, cwd=folder, check=True)
+                        tool] + extra, cwd=folder, env=env, check=True)
         with open(trace, errors="replace") as lines:
             return analyse(lines.read().splitlines())
 

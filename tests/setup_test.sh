@@ -28,7 +28,13 @@ if [ "${count:-0}" -eq 0 ]; then
 fi
 echo "$count tests after configuring"
 
-if ! env -i PATH="$PATH" "$root/tests/e2e_save.sh" "$program" "$root/tests/data" >"$work/bare.log" 2>&1; then
+# Only the sanitizers' own options pass, where the build has them.
+sanitizers=()
+for option in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -n "${!option:-}" ] && sanitizers+=("$option=${!option}")
+done
+if ! env -i PATH="$PATH" "${sanitizers[@]}" "$root/tests/e2e_save.sh" "$program" "$root/tests/data" \
+    >"$work/bare.log" 2>&1; then
     echo "a window test failed without an environment:" >&2
     cat "$work/bare.log" >&2
     exit 1
