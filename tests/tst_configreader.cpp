@@ -400,6 +400,17 @@ void TestConfigReader::execReadsTheSettingsBeside()
     QCOMPARE(reading.filledCount(), 24 + 15 + 16 + 2);
     QVERIFY(!reading.settingsFile);
     QVERIFY(ConfigReader::readFile(settingsFile.fileName()).settingsFile);
+
+    // The game's file system reaches no absolute path, though the file is there.
+    QFile absolute(folder.filePath(QStringLiteral("absolute.cfg")));
+    QVERIFY(absolute.open(QIODevice::WriteOnly));
+    absolute.write("exec " + QFile::encodeName(settingsFile.fileName()));
+    absolute.close();
+    reading = ConfigReader::readFile(absolute.fileName());
+    QVERIFY(valueOf(reading, QStringLiteral("edFov")).isNull());
+    QCOMPARE(reading.notes.size(), 1);
+    QVERIFY2(reading.notes[0].endsWith(QStringLiteral("такой путь игра не откроет")),
+             qPrintable(reading.notes[0]));
 }
 
 void TestConfigReader::ownPairIsRecognised()
