@@ -49,23 +49,33 @@ void BindingMarks::update()
 {
     if (held_)
         return;
-    for (const Field &field : fields_)
-        mark(field, hintFor(field));
+    const std::vector<int> bound = keys();
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        mark(fields_[i], hintFor(i, bound));
 }
 
-QString BindingMarks::hintFor(const Field &field) const
+std::vector<int> BindingMarks::keys() const
 {
-    const int key = EngineKeys::boundKey(field.edit->text());
+    std::vector<int> bound;
+    bound.reserve(fields_.size());
+    for (const Field &field : fields_)
+        bound.push_back(EngineKeys::boundKey(field.edit->text()));
+    return bound;
+}
+
+QString BindingMarks::hintFor(std::size_t field, const std::vector<int> &keys) const
+{
+    const int key = keys[field];
     if (key == EngineKeys::noKey) {
-        return field.edit->text().isEmpty()
+        return fields_[field].edit->text().isEmpty()
                    ? QStringLiteral("Поле пустое: в игре у этого действия не будет клавиши")
                    : QStringLiteral("Такую клавишу игра не знает: в игре у этого действия не "
                                     "будет клавиши");
     }
     QStringList others;
-    for (const Field &other : fields_) {
-        if (&other != &field && EngineKeys::boundKey(other.edit->text()) == key)
-            others << u'«' + other.action + u'»';
+    for (std::size_t other = 0; other < fields_.size(); ++other) {
+        if (other != field && keys[other] == key)
+            others << u'«' + fields_[other].action + u'»';
     }
     if (others.isEmpty())
         return QString();
@@ -89,32 +99,34 @@ void BindingMarks::mark(const Field &field, const QString &hint)
 
 QStringList BindingMarks::problems() const
 {
-    std::vector<const Field *> byOrder;
-    for (const Field &field : fields_)
-        byOrder.push_back(&field);
+    const std::vector<int> bound = keys();
+    std::vector<std::size_t> byOrder;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        byOrder.push_back(i);
     std::sort(byOrder.begin(), byOrder.end(),
-              [](const Field *a, const Field *b) { return a->order < b->order; });
+              [this](std::size_t a, std::size_t b) { return fields_[a].order < fields_[b].order; });
 
     QStringList lines;
     std::vector<int> listed;
-    for (const Field *field : byOrder) {
-        const QString text = field->edit->text();
-        const int key = EngineKeys::boundKey(text);
+    for (const std::size_t i : byOrder) {
+        const Field &field = fields_[i];
+        const int key = bound[i];
         if (key == EngineKeys::noKey) {
+            const QString text = field.edit->text();
             lines << QStringLiteral("«%1»: %2 — такой клавиши игра не знает, действие "
                                     "останется без клавиши")
-                         .arg(field->action,
+                         .arg(field.action,
                               text.isEmpty() ? QStringLiteral("пусто") : u'«' + text + u'»');
             continue;
         }
         if (std::find(listed.begin(), listed.end(), key) != listed.end())
             continue;
         QStringList actions;
-        const Field *last = field;
-        for (const Field *other : byOrder) {
-            if (EngineKeys::boundKey(other->edit->text()) == key) {
-                actions << u'«' + other->action + u'»';
-                last = other;
+        const Field *last = &field;
+        for (const std::size_t other : byOrder) {
+            if (bound[other] == key) {
+                actions << u'«' + fields_[other].action + u'»';
+                last = &fields_[other];
             }
         }
         if (actions.size() > 1) {

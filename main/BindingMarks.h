@@ -41,7 +41,9 @@ private:
     };
 
     void update();
-    QString hintFor(const Field &field) const;
+    // The key each field binds, in the order of fields_, read once for all comparisons.
+    std::vector<int> keys() const;
+    QString hintFor(std::size_t field, const std::vector<int> &keys) const;
     static void mark(const Field &field, const QString &hint);
 
     std::vector<Field> fields_;
