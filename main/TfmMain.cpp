@@ -40,6 +40,8 @@
 #include <QShortcut>
 #include <QTabBar>
 
+#include <algorithm>
+
 TfmMain *fmMain = nullptr;
 
 // The pictures are linked in from a static library, where nothing else would pull them in.
@@ -163,7 +165,7 @@ TfmMain::TfmMain(QWidget *parent)
                         // A key is marked against every other binding field, so the three
                         // binding pages are there together.
                         if (isBindingPage(filled)) {
-                            for (QWidget *other : {ui->tsWeapons, ui->tsMove, ui->tsGamePlay})
+                            for (QWidget *other : bindingPages())
                                 pages_->fill(other);
                         }
                     }));
@@ -191,9 +193,15 @@ TfmMain::TfmMain(QWidget *parent)
 
 TfmMain::~TfmMain() = default;
 
+std::array<QWidget *, 3> TfmMain::bindingPages() const
+{
+    return {ui->tsWeapons, ui->tsMove, ui->tsGamePlay};
+}
+
 bool TfmMain::isBindingPage(const QWidget *page) const
 {
-    return page == ui->tsWeapons || page == ui->tsMove || page == ui->tsGamePlay;
+    const auto pages = bindingPages();
+    return std::find(pages.begin(), pages.end(), page) != pages.end();
 }
 
 void TfmMain::setUpFields(QWidget *page)

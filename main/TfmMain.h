@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 namespace Ui {
@@ -59,6 +60,7 @@ private:
     void ShowScreenShot(quint8 preset);
     void setGameFolder(const QString &folder);
     void setUpFields(QWidget *page);
+    std::array<QWidget *, 3> bindingPages() const;
     bool isBindingPage(const QWidget *page) const;
     // Every field of the window. The pages are made when first shown, so whatever reads or
     // fills fields (the save, the preview button, opening a config) takes them from here, which
