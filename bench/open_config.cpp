@@ -1,3 +1,4 @@
+#include "main/OpenFlow.h"
 #include "main/TfmMain.h"
 #include "platform/Application.h"
 #include "screen/TfmScreen.h"
@@ -58,12 +59,12 @@ int main(int argc, char *argv[])
     window.fillPages();
 
     const double start = nowMs();
-    const int filled = window.loadConfig(path).filled;
+    const int filled = window.openFlow().load(path).filled;
     const double first = nowMs() - start;
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         const double begin = nowMs();
-        window.loadConfig(path);
+        window.openFlow().load(path);
         ms.push_back(nowMs() - begin);
     }
     std::sort(ms.begin(), ms.end());

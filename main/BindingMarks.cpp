@@ -1,5 +1,6 @@
 #include "main/BindingMarks.h"
 
+#include "main/FieldLabels.h"
 #include "writer/EngineKeys.h"
 #include "writer/Layout.h"
 
@@ -24,11 +25,8 @@ void BindingMarks::addPage(QWidget *page)
         auto *edit = page->findChild<QLineEdit *>(name);
         if (!edit)
             continue;
-        auto *label = page->findChild<QLabel *>(QStringLiteral("lb") + name.mid(2));
-        QString action = label ? label->text() : name;
-        if (action.endsWith(u':'))
-            action.chop(1);
-        fields_.push_back({edit, label, action, order});
+        fields_.push_back(
+            {edit, FieldLabels::labelOf(page, name), FieldLabels::captionOf(page, name), order});
         connect(edit, &QLineEdit::textChanged, this, &BindingMarks::update);
     }
     update();

@@ -12,17 +12,35 @@ FieldLabels::FieldLabels(QWidget *page) : QObject(page)
         const QString name = field->objectName();
         if (!name.startsWith(u"ed") && !name.startsWith(u"se"))
             continue;
-        const QString labelName = QStringLiteral("lb") + name.mid(2);
-        auto *label = page->findChild<QLabel *>(labelName);
+        auto *label = labelOf(page, name);
         if (!label)
             throw std::logic_error("Field " + name.toStdString() + " has no label "
-                                   + labelName.toStdString());
+                                   + labelName(name).toStdString());
         // Sized to its text from the start, as it is after a change of style, so that what a
         // screen reader reports of it and where its hint shows do not depend on the focus so far.
         label->adjustSize();
         labels_.insert(field, label);
         field->installEventFilter(this);
     }
+}
+
+QString FieldLabels::labelName(const QString &field)
+{
+    return QStringLiteral("lb") + field.mid(2);
+}
+
+QLabel *FieldLabels::labelOf(const QWidget *within, const QString &field)
+{
+    return within->findChild<QLabel *>(labelName(field));
+}
+
+QString FieldLabels::captionOf(const QWidget *within, const QString &field)
+{
+    const QLabel *label = labelOf(within, field);
+    QString caption = label ? label->text() : field;
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption;
 }
 
 bool FieldLabels::eventFilter(QObject *watched, QEvent *event)

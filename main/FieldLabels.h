@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -15,6 +16,14 @@ class FieldLabels : public QObject
 {
 public:
     explicit FieldLabels(QWidget *page);
+
+    // The name of a field's label: lb... for ed... or se....
+    static QString labelName(const QString &field);
+    // The field's label within the widget, or null.
+    static QLabel *labelOf(const QWidget *within, const QString &field);
+    // What the window calls the field: its label's caption without the closing colon, or the
+    // field's own name where it has no label.
+    static QString captionOf(const QWidget *within, const QString &field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -14,28 +14,22 @@
 #include "main/FieldLabels.h"
 #include "main/KeyCapture.h"
 #include "main/LazyPages.h"
+#include "main/OpenFlow.h"
+#include "main/SaveFlow.h"
 #include "main/WindowFields.h"
 #include "platform/ErrorBox.h"
 #include "platform/FixedBorder.h"
 #include "platform/LineBreakValidator.h"
-#include "platform/SpinEdit.h"
-#include "platform/YesNoBox.h"
 #include "screen/TfmScreen.h"
-#include "writer/ConfigReader.h"
-#include "writer/ExecLine.h"
 #include "writer/Presets.h"
-#include "writer/SaveCommand.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTabBar>
@@ -74,44 +68,6 @@ QString installedScreenShot(quint8 preset)
 template <typename Form> void setUpPage(QWidget *page)
 {
     Form().setupUi(page);
-}
-
-// Why the game will not run the config of that name, in the player's words.
-QString whyNameFails(NameFault fault, const QString &cfgName)
-{
-    const QString refused = QStringLiteral(": такие файлы игра не открывает.");
-    switch (fault) {
-    case NameFault::None:
-        break;
-    case NameFault::DoubleQuote:
-        return QStringLiteral("в имени есть двойная кавычка (\"), а в команде exec её не "
-                              "записать никак.");
-    case NameFault::LineBreak:
-        return QStringLiteral("в имени есть перевод строки.");
-    case NameFault::NullCharacter:
-        return QStringLiteral("в имени есть нулевой символ, а в имени файла его быть не может.");
-    case NameFault::Backslash:
-        return QStringLiteral("в имени есть обратная косая черта (\\): игра читает её как "
-                              "разделитель папок.");
-    case NameFault::TwoDots:
-        return QStringLiteral("в имени две точки подряд (..)") + refused;
-    case NameFault::EndsInDot:
-        return QStringLiteral("имя кончается точкой, и в имени файла «%1.cfg» получаются две точки "
-                              "подряд")
-                   .arg(cfgName)
-               + refused;
-    case NameFault::TwoColons:
-        return QStringLiteral("в имени два двоеточия подряд (::)") + refused;
-    case NameFault::KeyFile:
-        return QStringLiteral("в имени есть «q3key»") + refused;
-    case NameFault::TooLong:
-        return QStringLiteral("имя слишком длинное. Игра читает только первые %1 байта имени "
-                              "файла «%2» и не найдёт его; латинская буква занимает один байт, "
-                              "русская — два.")
-            .arg(maxExecName)
-            .arg(cfgName + QStringLiteral("1.cfg"));
-    }
-    return QString();
 }
 
 } // namespace
@@ -187,6 +143,9 @@ TfmMain::TfmMain(QWidget *parent)
     connect(open, &QShortcut::activated, this, guarded([this] { btOpenClick(); }));
     connect(ui->btGameDir, &QPushButton::clicked, this, guarded([this] { btGameDirClick(); }));
     setGameFolder(GameFolder::atStartUp());
+    const auto windowFields = [this]() -> const WindowFields & { return fields(); };
+    saveFlow_ = std::make_unique<SaveFlow>(this, *ui->edCfgName, *marks_, windowFields);
+    openFlow_ = std::make_unique<OpenFlow>(this, *ui->edCfgName, *marks_, windowFields);
 
     FormCreate();
 }
@@ -264,127 +223,17 @@ void TfmMain::tsExitShow()
 
 void TfmMain::btSaveClick()
 {
-    YesNoBox::ask(QMessageBox::Information, QStringLiteral("Об авторе"),
-                  QStringLiteral("Torvek v1.0 — программа для создания конфигов Quake III Arena.\n"
-                                 "Автор: Lunmar.\n\n"
-                                 "Приятной игры с новым конфигом!"),
-                  this);
-    if (YesNoBox::ask(QMessageBox::Question, QStringLiteral("Вопрос"),
-                      QStringLiteral("Вы уверены, что указали все параметры?"), this)
-        == QMessageBox::No)
-        return;
-
-    CfgName = ui->edCfgName->text();
-    if (CfgName.isEmpty()) {
-        // Going on would write a hidden ".cfg" and a "1.cfg" beside it.
-        QMessageBox::warning(this, QStringLiteral("Имя конфига"),
-                             QStringLiteral("Вы не указали имя конфига!"));
-        return;
-    }
-    if (const NameFault fault = nameFault(CfgName); fault != NameFault::None) {
-        QMessageBox::warning(this, QStringLiteral("Имя конфига"),
-                             QStringLiteral("Игра не сможет запустить конфиг с таким именем: ")
-                                 + whyNameFails(fault, CfgName)
-                                 + QStringLiteral("\nУкажите другое имя."));
-        return;
-    }
-    if (CfgName.compare(QStringLiteral("q3config"), Qt::CaseInsensitive) == 0
-        && YesNoBox::ask(QMessageBox::Question, QStringLiteral("Вопрос"),
-                         QStringLiteral("Файл q3config.cfg игра пишет сама, когда вы из неё "
-                                        "выходите, а список биндов на его месте сотрёт все "
-                                        "остальные привязки клавиш.\n\nСохранить под именем "
-                                        "%1?")
-                             .arg(CfgName),
-                         this)
-               == QMessageBox::No)
-        return;
-    const WindowFields &windowFields = fields();
-    const QStringList problems = marks_->problems();
-    if (!problems.isEmpty()
-        && YesNoBox::ask(QMessageBox::Warning, QStringLiteral("Вопрос"),
-                         problems.join(QStringLiteral(";\n")) + QStringLiteral("; сохранить?"),
-                         this)
-               == QMessageBox::No)
-        return;
-    saveConfigFiles(CfgName, windowFields, gameFolder_);
+    saveFlow_->run(CfgName, gameFolder_);
 }
 
 void TfmMain::btOpenClick()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Открыть конфиг"), gameFolder_, QStringLiteral("Конфиги (*.cfg)"));
-    if (!path.isEmpty())
-        openConfig(path);
-}
-
-TfmMain::Loaded TfmMain::loadConfig(const QString &path)
-{
-    const ConfigReading reading = ConfigReader::readFile(path);
-    const WindowFields &windowFields = fields();
-    Loaded loaded;
-    loaded.notes = reading.notes;
-    loaded.settingsFile = reading.settingsFile;
-    auto captionOf = [this](const QString &field) {
-        const auto *label = findChild<QLabel *>(QStringLiteral("lb") + field.mid(2));
-        QString caption = label ? label->text() : field;
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        return caption;
-    };
-    marks_->hold();
-    for (const ConfigReading::Text &text : reading.texts) {
-        QLineEdit *field = windowFields.edit(text.field);
-        if (!field)
-            continue;
-        if (field->isReadOnly()) {
-            if (text.text == field->text())
-                ++loaded.filled;
-            else
-                loaded.notes << QStringLiteral("%1: поле не меняется, в файле «%2»")
-                                    .arg(captionOf(text.field), text.text);
-            continue;
-        }
-        QString value = text.text;
-        if (const auto *number = qobject_cast<const SpinEdit *>(field)) {
-            value = number->clampedText(value);
-            if (value != text.text)
-                loaded.notes << QStringLiteral("%1: %2 вне пределов поля, взято %3")
-                                    .arg(captionOf(text.field), text.text, value);
-            else if (value.size() > field->maxLength())
-                loaded.notes << QStringLiteral("%1: «%2» длиннее поля, обрезано")
-                                    .arg(captionOf(text.field), value);
-        }
-        field->setText(value);
-        ++loaded.filled;
-    }
-    for (const ConfigReading::Check &check : reading.checks) {
-        if (QAbstractButton *button = windowFields.button(check.control)) {
-            button->setChecked(check.on);
-            ++loaded.filled;
-        }
-    }
-    marks_->release();
-    return loaded;
+    openFlow_->choose(gameFolder_);
 }
 
 void TfmMain::openConfig(const QString &path)
 {
-    const Loaded loaded = loadConfig(path);
-    QString name = QFileInfo(path).fileName();
-    if (name.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive))
-        name.chop(4);
-    // The game rewrites its own config; a bind list saved over it would lose the player's other
-    // bindings, so its name is not taken.
-    if (name.compare(QStringLiteral("q3config"), Qt::CaseInsensitive) != 0) {
-        if (loaded.settingsFile && name.endsWith(u'1'))
-            name.chop(1);
-        ui->edCfgName->setText(name);
-    }
-    QString text = QStringLiteral("Заполнено полей: %1.").arg(loaded.filled);
-    if (!loaded.notes.isEmpty())
-        text +=
-            QStringLiteral("\n\nНе перенесено:\n• ") + loaded.notes.join(QStringLiteral("\n• "));
-    QMessageBox::information(this, QStringLiteral("Открыть конфиг"), text);
+    openFlow_->open(path);
 }
 
 void TfmMain::setGameFolder(const QString &folder)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +13,8 @@ class BindingMarks;
 class KeyCapture;
 class LazyPages;
 class LineBreakValidator;
+class OpenFlow;
+class SaveFlow;
 class WindowFields;
 
 // The main window: ten pages of fields, the save command and the screenshot preview. The fields
@@ -33,17 +34,9 @@ public:
     void btScreenShotClick();
     void btOpenClick();
 
-    // Opens a config as the open button does once a file is chosen: fills the fields, names the
-    // config after the file and tells what was filled and what was not carried over.
+    // Opens a config as the open button does once a file is chosen.
     void openConfig(const QString &path);
-    // The fields filled from a config, without a box: how many were filled, and what was not
-    // carried over.
-    struct Loaded {
-        int filled = 0;
-        QStringList notes;
-        bool settingsFile = false;
-    };
-    Loaded loadConfig(const QString &path);
+    OpenFlow &openFlow() const { return *openFlow_; }
     void btGameDirClick();
 
     // The folder the save writes into.
@@ -73,6 +66,8 @@ private:
     KeyCapture *keyCapture_;
     BindingMarks *marks_;
     LazyPages *pages_;
+    std::unique_ptr<SaveFlow> saveFlow_;
+    std::unique_ptr<OpenFlow> openFlow_;
     QString CfgName; // the config name as the save last used it
     QString gameFolder_;
     bool activated_ = false;

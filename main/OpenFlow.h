@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class BindingMarks;
+class QLineEdit;
+class QWidget;
+class WindowFields;
+
+// Opening a config: the file dialog, reading the file, filling the fields and the report of what
+// was filled and what was not carried over.
+class OpenFlow
+{
+public:
+    // The window's fields, made on first use: the pages not yet shown are filled first.
+    using Fields = std::function<const WindowFields &()>;
+
+    OpenFlow(QWidget *window, QLineEdit &cfgNameField, BindingMarks &marks, Fields fields);
+
+    // Asks for a config in the folder and opens it; nothing when the dialog is cancelled.
+    void choose(const QString &folder);
+
+    // Opens a config as choosing it does: fills the fields, names the config after the file and
+    // tells what was filled and what was not carried over. Throws ConfigReadError, with nothing
+    // changed, where the file cannot be read.
+    void open(const QString &path);
+
+    // The fields filled from a config, without a box: how many were filled, and what was not
+    // carried over.
+    struct Loaded {
+        int filled = 0;
+        QStringList notes;
+        bool settingsFile = false;
+    };
+    Loaded load(const QString &path);
+
+private:
+    QWidget *window_;
+    QLineEdit &cfgNameField_;
+    BindingMarks &marks_;
+    Fields fields_;
+};
