@@ -1,7 +1,7 @@
 #include "main/BindingMarks.h"
 
-#include "writer/EngineKeys.h"
-#include "writer/Layout.h"
+#include "engine/EngineKeys.h"
+#include "format/Layout.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,6 +10,10 @@
 #include "ui_WeaponsPage.h"
 
 #include "files/GameFolder.h"
+#include "format/ConfigReader.h"
+#include "format/ExecLine.h"
+#include "format/Presets.h"
+#include "format/SaveCommand.h"
 #include "main/BindingMarks.h"
 #include "main/FieldLabels.h"
 #include "main/KeyCapture.h"
@@ -21,10 +25,6 @@
 #include "platform/SpinEdit.h"
 #include "platform/YesNoBox.h"
 #include "screen/TfmScreen.h"
-#include "writer/ConfigReader.h"
-#include "writer/ExecLine.h"
-#include "writer/Presets.h"
-#include "writer/SaveCommand.h"
 
 #include <QAbstractButton>
 #include <QApplication>
