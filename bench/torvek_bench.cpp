@@ -1,7 +1,7 @@
 #include "DefaultFields.h"
 #include "files/GameFolder.h"
+#include "format/SaveCommand.h"
 #include "picture/JpegPicture.h"
-#include "writer/SaveCommand.h"
 
 #include <QDir>
 #include <QFile>

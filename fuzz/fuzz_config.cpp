@@ -1,5 +1,5 @@
-#include "writer/ConfigReader.h"
-#include "writer/Layout.h"
+#include "format/ConfigReader.h"
+#include "format/Layout.h"
 
 #include <QSet>
 

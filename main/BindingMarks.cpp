@@ -1,8 +1,8 @@
 #include "main/BindingMarks.h"
 
+#include "engine/EngineKeys.h"
+#include "format/Layout.h"
 #include "main/FieldLabels.h"
-#include "writer/EngineKeys.h"
-#include "writer/Layout.h"
 
 #include <QLabel>
 #include <QLineEdit>

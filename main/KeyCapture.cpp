@@ -1,7 +1,7 @@
 #include "main/KeyCapture.h"
 
+#include "engine/EngineKeys.h"
 #include "platform/KeyboardLayout.h"
-#include "writer/EngineKeys.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

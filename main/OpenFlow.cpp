@@ -1,10 +1,10 @@
 #include "main/OpenFlow.h"
 
+#include "format/ConfigReader.h"
 #include "main/BindingMarks.h"
 #include "main/FieldLabels.h"
 #include "main/WindowFields.h"
 #include "platform/SpinEdit.h"
-#include "writer/ConfigReader.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

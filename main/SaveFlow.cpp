@@ -1,10 +1,10 @@
 #include "main/SaveFlow.h"
 
+#include "format/ExecLine.h"
+#include "format/SaveCommand.h"
 #include "main/BindingMarks.h"
 #include "main/WindowFields.h"
 #include "platform/YesNoBox.h"
-#include "writer/ExecLine.h"
-#include "writer/SaveCommand.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

@@ -10,6 +10,7 @@
 #include "ui_WeaponsPage.h"
 
 #include "files/GameFolder.h"
+#include "format/Presets.h"
 #include "main/BindingMarks.h"
 #include "main/FieldLabels.h"
 #include "main/KeyCapture.h"
@@ -21,7 +22,6 @@
 #include "platform/FixedBorder.h"
 #include "platform/LineBreakValidator.h"
 #include "screen/TfmScreen.h"
-#include "writer/Presets.h"
 
 #include <QApplication>
 #include <QDir>

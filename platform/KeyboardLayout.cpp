@@ -1,6 +1,6 @@
 #include "platform/KeyboardLayout.h"
 
-#include "writer/EngineKeys.h"
+#include "engine/EngineKeys.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writer/FieldSource.h"
+#include "format/FieldSource.h"
 
 #include <QDir>
 #include <QFile>

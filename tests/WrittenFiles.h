@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/ByteSink.h"
-#include "writer/FieldSource.h"
-#include "writer/Layout.h"
+#include "format/FieldSource.h"
+#include "format/Layout.h"
 
 // The bytes the writer writes for these fields, without a file: what a save must put on disk.
 inline QByteArray bindList(const FieldSource &fields, QString cfgName = QStringLiteral("lunmar"))

@@ -9,11 +9,11 @@
 // are named from the start, as where the file system has no unnamed files.
 #include "DefaultFields.h"
 #include "files/TextFile.h"
+#include "format/ConfigReader.h"
+#include "format/ExecLine.h"
+#include "format/Layout.h"
+#include "format/SaveCommand.h"
 #include "main/KeyCapture.h"
-#include "writer/ConfigReader.h"
-#include "writer/ExecLine.h"
-#include "writer/Layout.h"
-#include "writer/SaveCommand.h"
 
 #include <QDir>
 

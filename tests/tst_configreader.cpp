@@ -1,10 +1,10 @@
 #include "DefaultFields.h"
 #include "WrittenFiles.h"
+#include "engine/EngineKeys.h"
 #include "files/ByteSink.h"
-#include "writer/ConfigReader.h"
-#include "writer/EngineKeys.h"
-#include "writer/Layout.h"
-#include "writer/Presets.h"
+#include "format/ConfigReader.h"
+#include "format/Layout.h"
+#include "format/Presets.h"
 
 #include <QFile>
 #include <QRandomGenerator>

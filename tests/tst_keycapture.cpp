@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 
+#include "engine/EngineKeys.h"
 #include "main/KeyCapture.h"
 #include "platform/KeyboardLayout.h"
-#include "writer/EngineKeys.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>

@@ -3,10 +3,10 @@
 #include "TestMain.h"
 
 #include "DefaultFields.h"
+#include "format/ConfigReader.h"
+#include "format/SaveCommand.h"
 #include "main/BindingMarks.h"
 #include "main/TfmMain.h"
-#include "writer/ConfigReader.h"
-#include "writer/SaveCommand.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -2,12 +2,12 @@
 
 #include "DefaultFields.h"
 #include "WrittenFiles.h"
+#include "engine/Cp1251.h"
 #include "files/ByteSink.h"
 #include "files/InOutError.h"
 #include "files/TextFile.h"
-#include "writer/Cp1251.h"
-#include "writer/Layout.h"
-#include "writer/SaveCommand.h"
+#include "format/Layout.h"
+#include "format/SaveCommand.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "DefaultFields.h"
 #include "WrittenFiles.h"
 #include "files/ByteSink.h"
-#include "writer/ExecLine.h"
-#include "writer/Layout.h"
+#include "format/ExecLine.h"
+#include "format/Layout.h"
 
 #include <QFile>
 #include <QRandomGenerator>

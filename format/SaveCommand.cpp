@@ -1,8 +1,8 @@
-#include "writer/SaveCommand.h"
+#include "format/SaveCommand.h"
 
+#include "engine/Cp1251.h"
 #include "files/TextFile.h"
-#include "writer/Cp1251.h"
-#include "writer/Layout.h"
+#include "format/Layout.h"
 
 namespace {
 

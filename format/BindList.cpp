@@ -1,8 +1,8 @@
-#include "writer/Layout.h"
+#include "format/Layout.h"
 
 #include "files/LineSink.h"
-#include "writer/ExecLine.h"
-#include "writer/FieldSource.h"
+#include "format/ExecLine.h"
+#include "format/FieldSource.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "writer/Presets.h"
+#include "format/Presets.h"
 
-#include "writer/FieldSource.h"
+#include "format/FieldSource.h"
 
 namespace Presets {
 

@@ -1,12 +1,12 @@
-#include "writer/ConfigReader.h"
+#include "format/ConfigReader.h"
 
 #include "files/RegularFile.h"
 
-#include "writer/Cp1251.h"
-#include "writer/EngineKeys.h"
-#include "writer/EngineScript.h"
-#include "writer/Layout.h"
-#include "writer/Presets.h"
+#include "engine/Cp1251.h"
+#include "engine/EngineKeys.h"
+#include "engine/EngineScript.h"
+#include "format/Layout.h"
+#include "format/Presets.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "writer/Layout.h"
+#include "format/Layout.h"
 
+#include "engine/Cp1251.h"
 #include "files/LineSink.h"
-#include "writer/Cp1251.h"
-#include "writer/FieldSource.h"
+#include "format/FieldSource.h"
 
 namespace {
 

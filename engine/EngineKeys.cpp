@@ -1,4 +1,4 @@
-#include "writer/EngineKeys.h"
+#include "engine/EngineKeys.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

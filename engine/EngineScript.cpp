@@ -1,4 +1,4 @@
-#include "writer/EngineScript.h"
+#include "engine/EngineScript.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "writer/Cp1251.h"
+#include "engine/Cp1251.h"
 
 #include <string>
 

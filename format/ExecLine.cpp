@@ -1,4 +1,4 @@
-#include "writer/ExecLine.h"
+#include "format/ExecLine.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "writer/Layout.h"
+#include "format/Layout.h"
 
-#include "writer/FieldSource.h"
-#include "writer/Presets.h"
+#include "format/FieldSource.h"
+#include "format/Presets.h"
 
 #include <QByteArray>
 
