@@ -341,7 +341,8 @@ private:
             bad &= value != presetValues_.end() && *value == variable.bad;
         }
         if (good || bad)
-            setChecked(QString::fromLatin1(good ? Presets::goodSoundRadio : "rbBadSound"), true);
+            setChecked(QString::fromLatin1(good ? Presets::goodSoundRadio : Presets::badSoundRadio),
+                       true);
         else if (soundMentioned)
             reading_.notes << QStringLiteral("Звук: значения не совпали целиком ни с одним "
                                              "набором, выбор не изменён");
