@@ -16,7 +16,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <map>
 #include <optional>
 
@@ -37,11 +37,6 @@ namespace {
 constexpr int maxExecDepth = 8;
 constexpr int examplesShown = 4;
 constexpr qsizetype exampleLength = 40;
-
-QString quoted(const QString &text)
-{
-    return u'«' + text + u'»';
-}
 
 QString shortened(const QString &text)
 {
@@ -215,8 +210,9 @@ private:
             if (value == "1" || value == "0")
                 setChecked(setting->control, value == "1");
             else
-                reading_.notes << QStringLiteral("%1 %2: не 0 и не 1, галочка не тронута")
-                                      .arg(setting->variable, quoted(shortened(decode(value))));
+                reading_.fieldNotes.push_back({setting->control,
+                                               ConfigReading::FieldNote::Kind::NotZeroOrOne,
+                                               {shortened(decode(value))}});
         } else if (decode(value) != setting->fixedValue) {
             // The program writes its own value there.
             ignore(decode(name) + u' ' + decode(value));
@@ -239,7 +235,14 @@ private:
         try {
             script = findFile_(name);
         } catch (const ConfigReadError &error) {
-            reading_.notes << QStringLiteral("exec %1: %2").arg(name, error.message());
+            // The bind list this program writes ends by running its settings file.
+            if (header_ && depth == 0)
+                reading_.notes << QStringLiteral("Настройки не прочитаны: %1 — %2. Положите %1 в "
+                                                 "ту же папку, что и список биндов, или откройте "
+                                                 "сам файл настроек.")
+                                      .arg(name, error.message());
+            else
+                reading_.notes << QStringLiteral("exec %1: %2").arg(name, error.message());
             return;
         }
         runScript(script, Decoding(script), depth + 1);
@@ -286,16 +289,15 @@ private:
                     keys << bound->keyText;
             }
             const QString field = QString::fromLatin1(actions_[size_t(i)].field);
-            const QString action = QString::fromLatin1(actions_[size_t(i)].command);
             if (!keys.isEmpty()) {
                 setText(field, keys.first());
                 if (keys.size() > 1)
-                    reading_.notes << QStringLiteral("%1: клавиши %2, взята первая")
-                                          .arg(action, keys.join(QStringLiteral(", ")));
+                    reading_.fieldNotes.push_back(
+                        {field, ConfigReading::FieldNote::Kind::SeveralKeys, keys});
             } else if (const auto refused = refused_.find(i); refused != refused_.end()) {
                 setText(field, refused->second);
-                reading_.notes << QStringLiteral("%1: клавишу %2 игра не знает")
-                                      .arg(action, quoted(refused->second));
+                reading_.fieldNotes.push_back(
+                    {field, ConfigReading::FieldNote::Kind::UnknownKey, {refused->second}});
             }
         }
         for (const auto &[key, bound] : keys_) {
@@ -339,7 +341,8 @@ private:
             bad &= value != presetValues_.end() && *value == variable.bad;
         }
         if (good || bad)
-            setChecked(QString::fromLatin1(good ? Presets::goodSoundRadio : "rbBadSound"), true);
+            setChecked(QString::fromLatin1(good ? Presets::goodSoundRadio : Presets::badSoundRadio),
+                       true);
         else if (soundMentioned)
             reading_.notes << QStringLiteral("Звук: значения не совпали целиком ни с одним "
                                              "набором, выбор не изменён");
@@ -376,10 +379,39 @@ private:
     bool set_ = false;
 };
 
+// The system's own words come in the language of its locale; these are Russian in any.
+QString whyNotRead(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("такого файла нет");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на его чтение");
+    case ENOTDIR:
+        return QStringLiteral("в пути к нему есть не папка");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя");
+    case ELOOP:
+        return QStringLiteral("символические ссылки в пути ведут по кругу");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
+    case EIO:
+        return QStringLiteral("диск не смог его прочитать");
+    case ENOMEM:
+        return QStringLiteral("не хватило памяти");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("устройство недоступно");
+    }
+    return QStringLiteral("системная ошибка номер %1").arg(error);
+}
+
 [[noreturn]] void raise(const QString &path, int error)
 {
-    throw ConfigReadError(QStringLiteral("Не удалось прочитать файл %1: %2")
-                              .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    throw ConfigReadError(
+        QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, whyNotRead(error)));
 }
 
 } // namespace

@@ -29,9 +29,22 @@ struct ConfigReading {
         QString control; // a check box, or the radio button whose preset the file holds
         bool on;
     };
+    // A field that does not hold what the file meant, named by the field so that the report can
+    // call it as the window does.
+    struct FieldNote {
+        enum class Kind {
+            SeveralKeys,  // values: the keys of the action, in the file's order; the first is taken
+            UnknownKey,   // values: the key the game does not know; the field shows it as it is
+            NotZeroOrOne, // values: the file's value; the check box is left as it was
+        };
+        QString control;
+        Kind kind;
+        QStringList values;
+    };
     std::vector<Text> texts;
     std::vector<Check> checks;
-    // What was not carried over, one short Russian line each.
+    std::vector<FieldNote> fieldNotes;
+    // What else was not carried over, one short Russian line each.
     QStringList notes;
     // The opened file is a settings file of this program: its header box, no bind line.
     bool settingsFile = false;

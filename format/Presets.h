@@ -31,8 +31,9 @@ struct AudioVariable {
     const char *good;
     const char *bad;
 };
-// Good when this radio button is on, otherwise Bad.
+// The two sound radio buttons: Good when the first is on, otherwise Bad.
 constexpr const char *goodSoundRadio = "rbGoodSound";
+constexpr const char *badSoundRadio = "rbBadSound";
 extern const std::array<AudioVariable, 2> audioVariables;
 
 } // namespace Presets

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Feeds arbitrary bytes to the config reader as an opened file, and again as every file its exec
-// lines name, and checks what it promises: only the window's fields are filled, each once.
+// lines name, and checks what it promises: only the window's fields are filled, each once, and
+// notes name only the window's fields.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QSet<QString> known = [] {
@@ -37,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!known.contains(check.control) || filled.contains(check.control))
             __builtin_trap();
         filled << check.control;
+    }
+    for (const ConfigReading::FieldNote &note : reading.fieldNotes) {
+        if (!known.contains(note.control) || note.values.isEmpty())
+            __builtin_trap();
     }
     return 0;
 }

@@ -111,10 +111,12 @@ QStringList BindingMarks::problems() const
         const int key = bound[i];
         if (key == EngineKeys::noKey) {
             const QString text = field.edit->text();
-            lines << QStringLiteral("«%1»: %2 — такой клавиши игра не знает, действие "
-                                    "останется без клавиши")
-                         .arg(field.action,
-                              text.isEmpty() ? QStringLiteral("пусто") : u'«' + text + u'»');
+            lines << (text.isEmpty()
+                          ? QStringLiteral("«%1»: поле пустое, действие останется без клавиши")
+                                .arg(field.action)
+                          : QStringLiteral("«%1»: «%2» — такой клавиши игра не знает, действие "
+                                           "останется без клавиши")
+                                .arg(field.action, text));
             continue;
         }
         if (std::find(listed.begin(), listed.end(), key) != listed.end())

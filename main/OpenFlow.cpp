@@ -30,11 +30,9 @@ OpenFlow::Loaded OpenFlow::load(const QString &path)
     const ConfigReading reading = ConfigReader::readFile(path);
     const WindowFields &windowFields = fields_();
     Loaded loaded;
-    loaded.notes = reading.notes;
     loaded.settingsFile = reading.settingsFile;
-    auto captionOf = [this](const QString &field) {
-        return FieldLabels::captionOf(window_, field);
-    };
+    for (const ConfigReading::FieldNote &note : reading.fieldNotes)
+        loaded.notes << fieldNote(note);
     marks_.hold();
     for (const ConfigReading::Text &text : reading.texts) {
         QLineEdit *field = windowFields.edit(text.field);
@@ -51,12 +49,16 @@ OpenFlow::Loaded OpenFlow::load(const QString &path)
         QString value = text.text;
         if (const auto *number = qobject_cast<const SpinEdit *>(field)) {
             value = number->clampedText(value);
+            // Cut to its length or taken as a number, it would be saved as a value the file
+            // never held.
+            if (!number->holds(value)) {
+                loaded.notes << QStringLiteral("%1: «%2» в поле не помещается, оставлено %3")
+                                    .arg(captionOf(text.field), text.text, field->text());
+                continue;
+            }
             if (value != text.text)
                 loaded.notes << QStringLiteral("%1: %2 вне пределов поля, взято %3")
                                     .arg(captionOf(text.field), text.text, value);
-            else if (value.size() > field->maxLength())
-                loaded.notes << QStringLiteral("%1: «%2» длиннее поля, обрезано")
-                                    .arg(captionOf(text.field), value);
         }
         field->setText(value);
         ++loaded.filled;
@@ -68,7 +70,36 @@ OpenFlow::Loaded OpenFlow::load(const QString &path)
         }
     }
     marks_.release();
+    loaded.notes << reading.notes;
     return loaded;
+}
+
+QString OpenFlow::captionOf(const QString &control) const
+{
+    if (const auto *button = window_->findChild<const QAbstractButton *>(control))
+        return button->text().remove(u'&');
+    return FieldLabels::captionOf(window_, control);
+}
+
+QString OpenFlow::fieldNote(const ConfigReading::FieldNote &note) const
+{
+    using Kind = ConfigReading::FieldNote::Kind;
+    const QString caption = captionOf(note.control);
+    switch (note.kind) {
+    case Kind::SeveralKeys:
+        return QStringLiteral("%1: в файле клавиши %2, в поле взята %3")
+            .arg(caption, note.values.join(QStringLiteral(", ")), note.values.value(0));
+    case Kind::UnknownKey:
+        if (note.values.value(0).isEmpty())
+            return QStringLiteral("%1: в файле клавиша пустая, поле пустое и отмечено красным")
+                .arg(caption);
+        return QStringLiteral("%1: клавишу «%2» игра не знает, поле отмечено красным")
+            .arg(caption, note.values.value(0));
+    case Kind::NotZeroOrOne:
+        return QStringLiteral("%1: в файле «%2» — не 0 и не 1, галочка не тронута")
+            .arg(caption, note.values.value(0));
+    }
+    return caption;
 }
 
 void OpenFlow::open(const QString &path)

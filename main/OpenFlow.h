@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/ConfigReader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,10 @@ public:
     Loaded load(const QString &path);
 
 private:
+    // What the window calls the field or check box.
+    QString captionOf(const QString &control) const;
+    QString fieldNote(const ConfigReading::FieldNote &note) const;
+
     QWidget *window_;
     QLineEdit &cfgNameField_;
     BindingMarks &marks_;

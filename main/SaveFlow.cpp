@@ -76,7 +76,10 @@ void SaveFlow::run(QString &cfgName, const QString &folder)
     const QStringList problems = marks_.problems();
     if (!problems.isEmpty()
         && YesNoBox::ask(QMessageBox::Warning, QStringLiteral("Вопрос"),
-                         problems.join(QStringLiteral(";\n")) + QStringLiteral("; сохранить?"),
+                         QStringLiteral("Не у каждого действия в игре будет своя клавиша:\n• ")
+                             + problems.join(QStringLiteral(";\n• "))
+                             + QStringLiteral(".\n\nСохранить конфиг так? Да — сохранить как "
+                                              "есть, Нет — вернуться и исправить."),
                          window_)
                == QMessageBox::No)
         return;

@@ -214,6 +214,11 @@ QString SpinEdit::clampedText(const QString &text) const
     return clamped == *value ? text : QString::number(clamped);
 }
 
+bool SpinEdit::holds(const QString &text) const
+{
+    return integerValue(text) && text.size() <= maxLength();
+}
+
 void SpinEdit::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);

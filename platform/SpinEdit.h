@@ -27,6 +27,8 @@ public:
     // The text as leaving the field leaves it: an integer out of the limits clamped, any other
     // text as it is.
     QString clampedText(const QString &text) const;
+    // Whether the field shows the text as it stands: integer text within its length.
+    bool holds(const QString &text) const;
 
     // One step from the current text (MinValue when it is not integer text), clamped.
     void stepUp();

@@ -35,8 +35,41 @@ for i in "${!names[@]}"; do
     shot "$(printf '%d-%s' $((i + 1)) "${names[$i]}")"
 done
 
+# Without a window manager a new window is not given the keyboard: press keys in the newest window
+# of that title that is up.
+press() {
+    local window
+    window=$(xdotool search --sync --onlyvisible --name "^$1\$" | sort -n | tail -n1)
+    xdotool windowfocus --sync "$window" key "$2"
+}
+
+# The open report of a config with what the fields cannot take as it stands, and the save's
+# question on the keys that will not work.
+printf '%s\r\n' '//\x7f ..::||  *******    me Config Version 1 for Q3A     *******  ||::.. \x7f\\' \
+    'bind c "weapon 2"' 'bind x "+zoom"' 'bind MOUSE3 "+zoom"' 'bind "MOUSE 1" "+attack"' \
+    'bind "" "+moveup"' 'seta cg_zoomfov "22.5"' 'exec mine1.cfg' |
+    sed 's/\\x7f/\x7f/g' >"$work/mine.cfg"
+xdotool key ctrl+o
+xdotool search --sync --onlyvisible --limit 1 --name '^Открыть конфиг$' windowfocus --sync \
+    type --delay 5 "$work/mine.cfg"
+xdotool key Return
+sleep 1
+import -window root -crop 1024x768+0+0 +repage "$out/open-report.png"
+press 'Открыть конфиг' Return
+sleep 0.5
+for _ in 1 2 3 4 5 6 7 8; do press 'Torvek v1.0' ctrl+shift+Tab; done
+xdotool mousemove --sync 430 540 click 1
+sleep 0.5
+press 'Об авторе' Return
+sleep 0.5
+press 'Вопрос' Return
+sleep 1
+import -window root -crop 1024x768+0+0 +repage "$out/save-question.png"
+press 'Вопрос' Return
+sleep 0.5
+
 # The preview of the selected video preset, from the button on the video page.
-xdotool key ctrl+shift+Tab
+for _ in 1 2 3 4 5 6 7; do press 'Torvek v1.0' ctrl+Tab; done
 sleep 0.3
 xdotool mousemove --sync 430 520 click 1
 sleep 1

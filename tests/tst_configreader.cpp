@@ -90,6 +90,8 @@ private slots:
     void scriptFillsFields();
     void notes_data();
     void notes();
+    void fieldNotes_data();
+    void fieldNotes();
     void presets_data();
     void presets();
     void badFiles_data();
@@ -221,25 +223,23 @@ void TestConfigReader::notes_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("note"); // empty: no note at all
 
-    QTest::newRow("several keys for one action")
-        << QByteArray("bind x \"weapon 1\"\nbind MOUSE3 \"weapon 1\"")
-        << "weapon 1: клавиши x, MOUSE3, взята первая";
-    QTest::newRow("unknown key name")
-        << QByteArray("bind \"MOUSE 1\" \"+attack\"") << "+attack: клавишу «MOUSE 1» игра не знает";
     QTest::newRow("commands that feed no field")
         << QByteArray("echo hi\nseta cl_maxpackets 125\nbind F1 \"vote yes\"\nvstr a\nwait\nx")
         << "Не относятся ни к одному полю: 6 (echo hi; cl_maxpackets 125; vstr a; wait; …)";
     QTest::newRow("fixed value of this program, changed")
         << QByteArray("seta rate 25000") << "Не относятся ни к одному полю: 1 (rate 25000)";
     QTest::newRow("fixed value of this program, kept") << QByteArray("seta rate 3000") << "";
-    QTest::newRow("check box other than 0 and 1")
-        << QByteArray("seta cg_drawgun 2") << "cg_drawgun «2»: не 0 и не 1, галочка не тронута";
     QTest::newRow("NUL byte") << QByteArray("a\nb\0c", 5)
                               << "Строка 2: нулевой байт; дальше файл не читается, как и в игре";
     QTest::newRow("long line") << QByteArray("\n" + QByteArray(2000, 'a'))
                                << "Строка 2 длиннее 1023 байт: игра её режет, прочитано так же";
     QTest::newRow("missing settings file")
         << QByteArray("exec lunmar1.cfg") << "exec lunmar1.cfg: файла нет рядом";
+    QTest::newRow("missing settings file of this program's bind list")
+        << QByteArray("//\x7f ..::||  *******    me Config Version 1 for Q3A     *******  ||::.. "
+                      "\x7f\\\\\nbind x \"weapon 1\"\nexec me1.cfg")
+        << "Настройки не прочитаны: me1.cfg — файла нет рядом. Положите me1.cfg в ту же папку, что "
+           "и список биндов, или откройте сам файл настроек.";
     QTest::newRow("exec adds .cfg")
         << QByteArray("exec other") << "exec other.cfg: файла нет рядом";
     QTest::newRow("unbindall and fed variables say nothing")
@@ -255,6 +255,45 @@ void TestConfigReader::notes()
         QVERIFY2(notes.isEmpty(), qPrintable(notes.join(u'\n')));
     else
         QVERIFY2(notes.contains(note), qPrintable(notes.join(u'\n')));
+}
+
+void TestConfigReader::fieldNotes_data()
+{
+    using Kind = ConfigReading::FieldNote::Kind;
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("value"); // what the control is given
+
+    QTest::newRow("several keys for one action")
+        << QByteArray("bind x \"weapon 1\"\nbind MOUSE3 \"weapon 1\"\nbind y \"weapon 2\"") << "edG"
+        << Kind::SeveralKeys << QStringList{QStringLiteral("x"), QStringLiteral("MOUSE3")} << "x";
+    QTest::newRow("the first bound, not the first in the key table")
+        << QByteArray("bind z \"+zoom\"\nbind a \"+zoom\"") << "edZoom" << Kind::SeveralKeys
+        << QStringList{QStringLiteral("z"), QStringLiteral("a")} << "z";
+    QTest::newRow("unknown key name")
+        << QByteArray("bind \"MOUSE 1\" \"+attack\"") << "edFire" << Kind::UnknownKey
+        << QStringList{QStringLiteral("MOUSE 1")} << "MOUSE 1";
+    QTest::newRow("check box other than 0 and 1")
+        << QByteArray("seta cg_drawgun 2") << "cbGun" << Kind::NotZeroOrOne
+        << QStringList{QStringLiteral("2")} << QString();
+}
+
+void TestConfigReader::fieldNotes()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, control);
+    QFETCH(ConfigReading::FieldNote::Kind, kind);
+    QFETCH(QStringList, values);
+    QFETCH(QString, value);
+    const ConfigReading reading = readScript(script);
+    QCOMPARE(reading.fieldNotes.size(), size_t(1));
+    QCOMPARE(reading.fieldNotes[0].control, control);
+    QCOMPARE(reading.fieldNotes[0].kind, kind);
+    QCOMPARE(reading.fieldNotes[0].values, values);
+    QCOMPARE(valueOf(reading, control), value);
+    QVERIFY2(reading.notes.isEmpty(), qPrintable(reading.notes.join(u'\n')));
 }
 
 void TestConfigReader::presets_data()
@@ -302,8 +341,11 @@ void TestConfigReader::badFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error"); // part of the error's message; empty: read with notes
 
+    // The system's own words would follow the locale.
     QTest::newRow("missing") << "missing"
-                             << "Не удалось прочитать файл";
+                             << "Не удалось прочитать файл %1: такого файла нет";
+    QTest::newRow("under a file") << "under a file"
+                                  << "Не удалось прочитать файл %1: в пути к нему есть не папка";
     QTest::newRow("folder") << "folder"
                             << "не файл с конфигом";
     QTest::newRow("FIFO without a writer") << "fifo"
@@ -317,7 +359,7 @@ void TestConfigReader::badFiles_data()
     QTest::newRow("binary") << "binary"
                             << "";
     QTest::newRow("unreadable") << "unreadable"
-                                << "Не удалось прочитать файл";
+                                << "Не удалось прочитать файл %1: нет прав на его чтение";
 }
 
 void TestConfigReader::badFiles()
@@ -325,14 +367,18 @@ void TestConfigReader::badFiles()
     QFETCH(QString, kind);
     QFETCH(QString, error);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("bad.cfg"));
+    QString path = folder.filePath(QStringLiteral("bad.cfg"));
     const QByteArray nativePath = QFile::encodeName(path);
     auto sized = [&](qint64 size) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(size));
     };
-    if (kind == u"folder") {
+    if (kind == u"under a file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        path += QStringLiteral("/x.cfg");
+    } else if (kind == u"folder") {
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("bad.cfg")));
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(nativePath.constData(), 0600), 0);
@@ -366,7 +412,7 @@ void TestConfigReader::badFiles()
             QVERIFY(!reading.notes.isEmpty());
         }
     } catch (const ConfigReadError &thrown) {
-        QVERIFY2(!error.isEmpty() && thrown.message().contains(error),
+        QVERIFY2(!error.isEmpty() && thrown.message().contains(error.arg(path)),
                  qPrintable(thrown.message()));
         QVERIFY(thrown.message().contains(path));
     }
@@ -388,7 +434,10 @@ void TestConfigReader::execReadsTheSettingsBeside()
     ConfigReading reading = ConfigReader::readFile(bindFile.fileName());
     QCOMPARE(valueOf(reading, QStringLiteral("edG")), QStringLiteral("F2"));
     QVERIFY(valueOf(reading, QStringLiteral("edFov")).isNull());
-    QCOMPARE(reading.notes, QStringList{QStringLiteral("exec mine1.cfg: файла нет рядом")});
+    QCOMPARE(reading.notes,
+             QStringList{QStringLiteral("Настройки не прочитаны: mine1.cfg — файла нет рядом. "
+                                        "Положите mine1.cfg в ту же папку, что и список биндов, "
+                                        "или откройте сам файл настроек.")});
 
     QFile settingsFile(folder.filePath(QStringLiteral("mine1.cfg")));
     QVERIFY(settingsFile.open(QIODevice::WriteOnly));

@@ -148,16 +148,70 @@ private slots:
         QVERIFY(child<QRadioButton>("rbBadVideo")->isChecked());
     }
 
-    void numberFieldsClampAsOnLeaving()
+    void numberFields_data()
     {
-        open(writeScript(QStringLiteral("x.cfg"), "seta cg_fov 300\nseta cg_viewsize 5"));
-        QCOMPARE(text("edFov"), QStringLiteral("240"));
-        QCOMPARE(text("edView"), QStringLiteral("10"));
-        BoxAnswerer answerer({QMessageBox::Ok});
-        window->openConfig(elsewhere_.filePath(QStringLiteral("x.cfg")));
-        QVERIFY2(answerer.boxes[0].text.contains(
-                     QStringLiteral("Поле Видимости (cg_fov): 300 вне пределов поля, взято 240")),
-                 qPrintable(answerer.boxes[0].text));
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("above the limits") << QByteArray("seta cg_fov 300") << "edFov"
+                                          << "240"
+                                          << "Поле Видимости (cg_fov): 300 вне пределов поля, "
+                                             "взято 240";
+        QTest::newRow("below the limits") << QByteArray("seta cg_viewsize 5") << "edView"
+                                          << "10"
+                                          << "Размер Экрана (cg_viewsize): 5 вне пределов поля, "
+                                             "взято 10";
+        // Real configs carry it; cut to the field's three characters it would be saved as "22.".
+        QTest::newRow("a fraction") << QByteArray("seta cg_zoomfov \"22.5\"") << "edZoomFov"
+                                    << "35"
+                                    << "Поле Видимости Снайперского Прицела (cg_zoomfov): «22.5» "
+                                       "в поле не помещается, оставлено 35";
+        QTest::newRow("longer than the field") << QByteArray("seta cg_fov 0090") << "edFov"
+                                               << "110"
+                                               << "Поле Видимости (cg_fov): «0090» в поле не "
+                                                  "помещается, оставлено 110";
+        QTest::newRow("no number") << QByteArray("seta sensitivity abc") << "seSens"
+                                   << "7"
+                                   << "Скорость Мышки (sensitivity): «abc» в поле не "
+                                      "помещается, оставлено 7";
+        QTest::newRow("within the field") << QByteArray("seta cg_fov +95") << "edFov"
+                                          << "+95"
+                                          << "";
+    }
+    void numberFields()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, note);
+        const QList<BoxAnswerer::Box> boxes = open(writeScript(QStringLiteral("x.cfg"), script));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(this->text(qPrintable(field)), text);
+        // A field that keeps its own value is not counted as filled.
+        QString report =
+            QStringLiteral("Заполнено полей: %1.").arg(int(!note.contains(u"оставлено")));
+        if (!note.isEmpty())
+            report += QStringLiteral("\n\nНе перенесено:\n• ") + note;
+        QCOMPARE(boxes[0].text, report);
+    }
+
+    void reportNamesFieldsAsTheWindowShowsThem()
+    {
+        const QList<BoxAnswerer::Box> boxes =
+            open(writeScript(QStringLiteral("x.cfg"),
+                             "bind x \"weapon 1\"\nbind MOUSE3 \"weapon 1\"\n"
+                             "bind \"MOUSE 1\" +attack\nbind \"\" +zoom\nseta cg_drawgun 2"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("Заполнено полей: 3.\n\nНе перенесено:\n"
+                                "• Показывать Оружие (cg_drawgun): в файле «2» — не 0 и не 1, "
+                                "галочка не тронута\n"
+                                "• Gaunlet (Перчатка): в файле клавиши x, MOUSE3, в поле взята x\n"
+                                "• Снайперский Прицел (+zoom): в файле клавиша пустая, поле "
+                                "пустое и отмечено красным\n"
+                                "• Выстрелить (+attack): клавишу «MOUSE 1» игра не знает, поле "
+                                "отмечено красным"));
     }
 
     void readOnlyFieldsStay()
@@ -304,16 +358,22 @@ private slots:
         visit({1});
         child<QLineEdit>("edG")->setText(QStringLiteral("q"));
         child<QLineEdit>("edVid")->setText(QStringLiteral("VK_INS"));
+        child<QLineEdit>("edJump")->clear();
         QList<BoxAnswerer::Box> boxes =
             pressSave({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
         QCOMPARE(boxes.size(), 3);
         QCOMPARE(boxes[2].caption, QStringLiteral("Вопрос"));
         QCOMPARE(boxes[2].buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(boxes[2].text,
-                 QStringLiteral("Клавиша «q» стоит на «Gaunlet (Перчатка)», «MachineGun "
+                 QStringLiteral("Не у каждого действия в игре будет своя клавиша:\n"
+                                "• Клавиша «q» стоит на «Gaunlet (Перчатка)», «MachineGun "
                                 "(Автомат)»: в игре сработает только «MachineGun (Автомат)»;\n"
-                                "«Рестарт Графики (vid_restart)»: «VK_INS» — такой клавиши игра "
-                                "не знает, действие останется без клавиши; сохранить?"));
+                                "• «Прыжок (+moveup)»: поле пустое, действие останется без "
+                                "клавиши;\n"
+                                "• «Рестарт Графики (vid_restart)»: «VK_INS» — такой клавиши игра "
+                                "не знает, действие останется без клавиши.\n\n"
+                                "Сохранить конфиг так? Да — сохранить как есть, Нет — вернуться и "
+                                "исправить."));
         QCOMPARE(filesHere(), QStringList());
         QCOMPARE(pressSave({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}).size(), 3);
         QCOMPARE(filesHere().size(), 2);
