@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Random keys, texts, clicks and wheel turns (tests/monkey.py) on the program under openbox on a
+# virtual X server with a US and a Russian layout, run as a user of its own that may write only
+# in its own home folder: a file dialog's context menu deletes and renames. The program sees only
+# a copy of itself, its home folder and its game folder there. Fails at an end that is not an
+# orderly exit, a sanitizer report, a hang, a file a save left behind, or a file of that user's
+# outside its home folder.
+#   monkey.sh PROGRAM LSAN_SUPPRESSIONS (--actions N | --seconds N) [--seed N]
+set -euo pipefail
+program=$1
+suppressions=$2
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+seed=$(( (RANDOM << 15) | RANDOM ))
+limit=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --seed) seed=$2; shift 2 ;;
+        --actions | --seconds) limit=("$1" "$2"); shift 2 ;;
+        *) echo "usage: $0 PROGRAM LSAN_SUPPRESSIONS (--actions N | --seconds N) [--seed N]" >&2
+           exit 2 ;;
+    esac
+done
+[ ${#limit[@]} -eq 2 ] || limit=(--actions 1000)
+
+# A user id no account has and no other process uses: what it owns outside its home folder, the
+# program made.
+uid=$((50000 + $$ % 10000))
+while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null \
+      || pgrep -u "$uid" >/dev/null; do
+    uid=$((uid + 1))
+done
+as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
+if ! refusal=$("${as_user[@]}" true 2>&1); then
+    echo "SKIP: starting the program as user $uid was refused (${refusal:-setpriv failed});" \
+         "run the test as root on a system with setpriv (util-linux)"
+    exit 77
+fi
+
+source "$here/xsession.sh"
+# The program's own folder beside its home: under /tmp, whatever TMPDIR says, since a TMPDIR in a
+# home folder of mode 0700 would keep that user out.
+box=$(mktemp -d /tmp/torvek-monkey.XXXXXX)
+trap 'xsession_end; rm -rf "$box"' EXIT
+chmod 0755 "$box"
+install -m 0755 "$program" "$box/torvek"
+install -m 0644 "$suppressions" "$box/lsan.supp"
+mkdir -m 0700 "$box/home" "$box/reports"
+mkdir -m 0700 "$box/home/run" "$box/home/game"
+# A game folder: the current folder is the game folder once it holds the game's config.
+echo 'seta name "cat"' >"$box/home/game/q3config.cfg"
+chown -R "$uid:$uid" "$box/home" "$box/reports"
+
+xsession_start
+setxkbmap -layout us,ru -option grp:alt_shift_toggle
+xsession_window_manager openbox || exit 1
+
+sanitizers="log_path=$box/reports/sanitizer:abort_on_error=0"
+start=("${as_user[@]}" env -i
+       HOME="$box/home" XDG_RUNTIME_DIR="$box/home/run" TMPDIR="$box/home/run"
+       DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+       PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS=disabled:
+       ASAN_OPTIONS="$sanitizers:detect_leaks=1"
+       UBSAN_OPTIONS="$sanitizers:print_stacktrace=1"
+       LSAN_OPTIONS="suppressions=$box/lsan.supp"
+       /bin/sh -c 'mkdir -p "$HOME/game" && cd "$HOME/game" && exec "$0"' "$box/torvek")
+
+status=0
+python3 "$here/monkey.py" --seed "$seed" "${limit[@]}" --home "$box/home" \
+    --reports "$box/reports" -- "${start[@]}" || status=1
+
+outside=$(find /tmp /var/tmp /dev/shm -xdev -user "$uid" -not -path "$box/*" 2>/dev/null || true)
+if [ -n "$outside" ]; then
+    echo "FAIL: the program's user owns files outside its home folder (seed $seed):"
+    echo "$outside"
+    status=1
+fi
+[ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit $status
