@@ -451,16 +451,25 @@ class Monkey:
         return time.monotonic() - started
 
     def close(self):
-        """Ends the program as a player would: Esc on each box, menu and dialog, then the
-        window's close button."""
+        """Ends the program as a player would: Esc, the close button or Enter on each box, menu
+        and dialog, then the window's close button."""
         deadline = time.monotonic() + END_SECONDS
+        tries = 0
         while self.alive() and time.monotonic() < deadline:
-            others = [w for w in self.windows() if w != self.main]
-            if others:
+            shown = self.windows()
+            others = [w for w in shown if w != self.main]
+            tries += 1
+            if others and (shown[others[-1]][4] or tries % 3 != 1):
                 if self.display.focus() not in others:
                     xdotool("windowactivate", str(others[-1]))
-                xdotool("key", "Escape")
-                self.note("key Escape, to close")
+                # The preview takes no Esc, the question boxes only their buttons.
+                key = "Return" if tries % 3 == 2 else "Escape"
+                xdotool("key", key)
+                self.note("key %s, to close" % key)
+            elif others:
+                subprocess.run(["wmctrl", "-i", "-c", hex(others[-1])], timeout=ANSWER_SECONDS)
+                self.note("close window %d, %r" % (
+                    others[-1], xdotool("getwindowname", str(others[-1])).strip()))
             else:
                 subprocess.run(["wmctrl", "-i", "-c", hex(self.main)], timeout=ANSWER_SECONDS)
                 self.note("close the window")

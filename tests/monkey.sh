@@ -31,9 +31,10 @@ while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null \
     uid=$((uid + 1))
 done
 as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
-if ! refusal=$("${as_user[@]}" true 2>&1); then
-    echo "SKIP: starting the program as user $uid was refused (${refusal:-setpriv failed});" \
-         "run the test as root on a system with setpriv (util-linux)"
+if ! refusal=$(unshare --mount --propagation private "${as_user[@]}" true 2>&1); then
+    echo "SKIP: starting the program as user $uid in a mount namespace of its own was refused" \
+         "(${refusal:-unshare failed}); run the test as root where unshare and setpriv" \
+         "(util-linux) may mount"
     exit 77
 fi
 
@@ -55,8 +56,28 @@ xsession_start
 setxkbmap -layout us,ru -option grp:alt_shift_toggle
 xsession_window_manager openbox || exit 1
 
+# The program's own /tmp, /var/tmp and /dev/shm, which the system's never see: a player may pick
+# /tmp as the game folder. Its /tmp holds the box and the X server's sockets.
+cat >"$box/enter" <<'END'
+set -e
+box=$1
+shift
+for shared in /var/tmp /dev/shm; do
+    mount -t tmpfs -o mode=1777,size=256m monkey "$shared"
+done
+mkdir /var/tmp/box /var/tmp/x11
+mount --bind "$box" /var/tmp/box
+mount --bind /tmp/.X11-unix /var/tmp/x11
+mount -t tmpfs -o mode=1777,size=256m monkey /tmp
+mkdir "$box" /tmp/.X11-unix
+mount --move /var/tmp/box "$box"
+mount --move /var/tmp/x11 /tmp/.X11-unix
+rmdir /var/tmp/box /var/tmp/x11
+exec "$@"
+END
 sanitizers="log_path=$box/reports/sanitizer:abort_on_error=0"
-start=("${as_user[@]}" env -i
+start=(unshare --mount --propagation private /bin/sh "$box/enter" "$box"
+       "${as_user[@]}" env -i
        HOME="$box/home" XDG_RUNTIME_DIR="$box/home/run" TMPDIR="$box/home/run"
        DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
        PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS=disabled:
