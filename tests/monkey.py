@@ -54,7 +54,8 @@ CHORDS = (
     "alt+y alt+n alt+o alt+c alt+s alt+d alt+Cyrillic_de alt+Cyrillic_en alt+Cyrillic_o "
     "shift+KP_1 shift+KP_5 shift+KP_Insert shift+KP_Delete ctrl+KP_Add ctrl+KP_Subtract "
     "ctrl+alt+KP_Enter shift+a shift+Cyrillic_ya ctrl+Cyrillic_shcha shift+Return "
-    "ctrl+Return alt+Return shift+space ctrl+space shift+Escape ctrl+F4 shift+Menu ctrl+F10"
+    "ctrl+Return alt+Return shift+space ctrl+space shift+Escape ctrl+F4 shift+Menu ctrl+F10 "
+    "shift+F1"
 ).split()
 
 LATIN = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"
@@ -69,9 +70,16 @@ PHRASES = [
 ]
 
 
+class Failure(Exception):
+    pass
+
+
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          text=True, timeout=ANSWER_SECONDS).stdout
+    try:
+        return subprocess.run(["xdotool", *args], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True, timeout=ANSWER_SECONDS).stdout
+    except subprocess.TimeoutExpired:
+        raise Failure("xdotool %s did not return within %d s" % (" ".join(args), ANSWER_SECONDS))
 
 
 class XClientMessageEvent(ctypes.Structure):
@@ -263,8 +271,12 @@ class Display:
         return window.value
 
 
-class Failure(Exception):
-    pass
+def close_window(window):
+    """The window manager's close, as the button in the title bar gives it."""
+    try:
+        subprocess.run(["wmctrl", "-i", "-c", hex(window)], timeout=ANSWER_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("wmctrl did not close window %d within %d s" % (window, ANSWER_SECONDS))
 
 
 class Monkey:
@@ -408,7 +420,8 @@ class Monkey:
             y = g[1] + self.rng.randrange(g[3])
             button, what = self.rng.choice(
                 [(1, "click")] * 5 + [(3, "right click")] * 2 + [(2, "middle click")]
-                + [(4, "wheel up")] * 2 + [(5, "wheel down")] * 2 + [(1, "double click")])
+                + [(4, "wheel up")] * 2 + [(5, "wheel down")] * 2 + [(6, "wheel left")]
+                + [(7, "wheel right")] + [(1, "double click")])
             times = 2 if what == "double click" else 1
             if what.startswith("wheel"):
                 times = self.rng.choice([1, 1, 3, 10])
@@ -467,11 +480,11 @@ class Monkey:
                 xdotool("key", key)
                 self.note("key %s, to close" % key)
             elif others:
-                subprocess.run(["wmctrl", "-i", "-c", hex(others[-1])], timeout=ANSWER_SECONDS)
+                close_window(others[-1])
                 self.note("close window %d, %r" % (
                     others[-1], xdotool("getwindowname", str(others[-1])).strip()))
             else:
-                subprocess.run(["wmctrl", "-i", "-c", hex(self.main)], timeout=ANSWER_SECONDS)
+                close_window(self.main)
                 self.note("close the window")
             if not self.display.ping(self.main, self.alive):
                 break
