@@ -336,6 +336,18 @@ class Monkey:
         self.note("orderly exit")
         self.process = None
 
+    def where_stuck(self):
+        """The stacks of a program that does not answer."""
+        try:
+            stacks = subprocess.run(
+                ["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
+                timeout=2 * ANSWER_SECONDS).stdout
+        except (OSError, subprocess.TimeoutExpired) as error:
+            return " (no stacks: %s)" % error
+        return "; its threads, as gdb finds them:\n" + "\n".join(
+            line for line in stacks.splitlines() if line.startswith(("#", "Thread")))
+
     def check_reports(self):
         for name in sorted(os.listdir(self.o.reports)):
             path = os.path.join(self.o.reports, name)
@@ -434,7 +446,8 @@ class Monkey:
         if self.display.ping(self.main, self.alive):
             return
         if self.alive() and self.display.geometry(self.main):
-            raise Failure("the window has not answered for %d s" % ANSWER_SECONDS)
+            raise Failure("the window has not answered for %d s%s"
+                          % (ANSWER_SECONDS, self.where_stuck()))
         # The window is gone: the program is ending.
         deadline = time.monotonic() + END_SECONDS
         while self.alive() and time.monotonic() < deadline:
