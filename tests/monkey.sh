@@ -56,23 +56,34 @@ xsession_start
 setxkbmap -layout us,ru -option grp:alt_shift_toggle
 xsession_window_manager openbox || exit 1
 
-# The program's own /tmp, /var/tmp and /dev/shm, which the system's never see: a player may pick
-# /tmp as the game folder. Its /tmp holds the box and the X server's sockets.
+# Where the program runs, nothing is writable but its home folder and reports (the box, bound in
+# before the rest turns read-only) and /tmp, /var/tmp and /dev/shm of its own, which the system
+# never sees: a player may pick /tmp as the game folder. Its /tmp holds the box and the X server's
+# sockets.
 cat >"$box/enter" <<'END'
 set -e
 box=$1
 shift
-for shared in /var/tmp /dev/shm; do
-    mount -t tmpfs -o mode=1777,size=256m monkey "$shared"
-done
+mount -n -t tmpfs -o mode=0755,size=1m monkey /var/tmp
 mkdir /var/tmp/box /var/tmp/x11
-mount --bind "$box" /var/tmp/box
-mount --bind /tmp/.X11-unix /var/tmp/x11
-mount -t tmpfs -o mode=1777,size=256m monkey /tmp
+mount -n --bind "$box" /var/tmp/box
+mount -n --bind /tmp/.X11-unix /var/tmp/x11
+mount -n -o remount,bind,ro /var/tmp/x11
+awk '$3 !~ /^(proc|sysfs|cgroup2?|devpts|mqueue|securityfs|debugfs|tracefs|pstore|bpf|fusectl|configfs|binfmt_misc|autofs|hugetlbfs)$/ && $2 !~ /\\/ { print $2 }' \
+    /proc/self/mounts | while read -r target; do
+    case $target in
+        /var/tmp | /var/tmp/*) ;;
+        *) mount -n -o remount,bind,ro "$target" ;;
+    esac
+done
+mount -n -t tmpfs -o mode=1777,size=256m monkey /tmp
 mkdir "$box" /tmp/.X11-unix
-mount --move /var/tmp/box "$box"
-mount --move /var/tmp/x11 /tmp/.X11-unix
-rmdir /var/tmp/box /var/tmp/x11
+mount -n --move /var/tmp/box "$box"
+mount -n --move /var/tmp/x11 /tmp/.X11-unix
+umount -n /var/tmp
+for shared in /var/tmp /dev/shm; do
+    mount -n -t tmpfs -o mode=1777,size=256m monkey "$shared"
+done
 exec "$@"
 END
 sanitizers="log_path=$box/reports/sanitizer:abort_on_error=0"
