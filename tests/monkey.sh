@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Random keys, texts, clicks and wheel turns (tests/monkey.py) on the program under openbox on a
 # virtual X server with a US and a Russian layout, run as a user of its own that may write only
-# in its own home folder: a file dialog's context menu deletes and renames. The program sees only
-# a copy of itself, its home folder and its game folder there. Fails at an end that is not an
-# orderly exit, a sanitizer report, a hang, a file a save left behind, or a file of that user's
-# outside its home folder.
+# in its own home folder: a file dialog's context menu deletes and renames. It starts from a copy
+# of itself beside that folder, so it reads nothing of the build or source tree, which may sit in
+# a home folder of mode 0700. Fails at an end that is not an orderly exit, a sanitizer report, a
+# hang, a file a save left behind, or a file of that user's outside its home folder.
 #   monkey.sh PROGRAM LSAN_SUPPRESSIONS (--actions N | --seconds N) [--seed N]
 set -euo pipefail
 program=$1
