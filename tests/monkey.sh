@@ -50,6 +50,8 @@ mkdir -m 0700 "$box/home" "$box/reports"
 mkdir -m 0700 "$box/home/run" "$box/home/game"
 # A game folder: the current folder is the game folder once it holds the game's config.
 echo 'seta name "cat"' >"$box/home/game/q3config.cfg"
+# The video page's screenshots, which the preview shows from the current folder.
+cp -r "$here/../Images" "$box/home/game/"
 chown -R "$uid:$uid" "$box/home" "$box/reports"
 
 xsession_start
