@@ -3,7 +3,7 @@
 #   deps.sh run    building and running the program
 #   deps.sh test   also the tests: virtual X server, window managers and key presses, clang and
 #                  clang-format, the accessibility bus, the install validators, the game engine
-#                  and the package tools (dpkg-shlibdeps, lintian)
+#                  and the package tools (dpkg-shlibdeps, lintian), gdb for the stacks of a hang
 #   deps.sh bench  also djpeg, the reference decoder of the benchmark, and valgrind
 set -euo pipefail
 
@@ -14,7 +14,7 @@ case "${1:-run}" in
     test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev clang-format
                      openbox icewm wmctrl x11-utils dbus at-spi2-core python3-pyatspi
                      desktop-file-utils appstream ioquake3 libgl1-mesa-dri strace
-                     dpkg-dev lintian x11-xkb-utils) ;;
+                     dpkg-dev lintian x11-xkb-utils gdb) ;;
     bench) packages+=(xvfb xdotool libjpeg-turbo-progs valgrind) ;;
     shots) packages+=(xvfb xdotool imagemagick) ;;
     *) echo "usage: $0 run|test|bench|shots" >&2; exit 2 ;;
