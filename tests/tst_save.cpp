@@ -381,8 +381,10 @@ private slots:
 
         if (unprivileged && ::geteuid() == 0) {
             const QString refused = refusedToRunAsNobody();
-            if (!refused.isEmpty())
-                QSKIP(qPrintable(refused));
+            if (!refused.isEmpty()) {
+                QTest::qSkip(qPrintable(refused), __FILE__, __LINE__);
+                return;
+            }
             runUnprivileged();
             return;
         }
@@ -442,8 +444,10 @@ private slots:
         }
         if (::geteuid() == 0) {
             const QString refused = refusedToRunAsNobody();
-            if (!refused.isEmpty())
-                QSKIP(qPrintable(refused));
+            if (!refused.isEmpty()) {
+                QTest::qSkip(qPrintable(refused), __FILE__, __LINE__);
+                return;
+            }
         }
         writeFile(QStringLiteral("x.cfg"), "old bind list\r\n", 0666);
         writeFile(QStringLiteral("x1.cfg"), "old settings\r\n", 0666);
