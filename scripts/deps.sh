@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a purpose needs, where they are missing.
 #   deps.sh run    building and running the program
+#   deps.sh package  also what building the Debian package needs (dpkg-shlibdeps, file)
 #   deps.sh test   also the tests: virtual X server, window managers and key presses, clang and
 #                  clang-format, the accessibility bus, the install validators, the game engine
-#                  and the package tools (dpkg-shlibdeps, lintian), gdb for the stacks of a hang
+#                  and the package tools (dpkg-shlibdeps, file, lintian), gdb for the stacks of
+#                  a hang
 #   deps.sh bench  also djpeg, the reference decoder of the benchmark, and valgrind
 set -euo pipefail
 
@@ -11,13 +13,14 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libjpeg62
           libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev)
 case "${1:-run}" in
     run) ;;
+    package) packages+=(dpkg-dev file) ;;
     test) packages+=(xvfb xdotool util-linux clang-14 libclang-rt-14-dev clang-format
                      openbox icewm wmctrl x11-utils dbus at-spi2-core python3-pyatspi
                      desktop-file-utils appstream ioquake3 libgl1-mesa-dri strace
-                     dpkg-dev lintian x11-xkb-utils gdb) ;;
+                     dpkg-dev file lintian x11-xkb-utils gdb) ;;
     bench) packages+=(xvfb xdotool libjpeg-turbo-progs valgrind) ;;
     shots) packages+=(xvfb xdotool imagemagick) ;;
-    *) echo "usage: $0 run|test|bench|shots" >&2; exit 2 ;;
+    *) echo "usage: $0 run|package|test|bench|shots" >&2; exit 2 ;;
 esac
 
 missing=()

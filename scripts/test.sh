@@ -49,8 +49,15 @@ main() {
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     configure "$root/build-asan" -DTORVEK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     cmake --build "$root/build-asan" -j2
+    # Every program under the sanitizers reads the suppressions, the save tests' copies that run
+    # as another user too, who may not enter the checkout: they get a copy of their own.
+    local suppressions
+    suppressions=$(mktemp)
+    cp "$root/tests/lsan.supp" "$suppressions"
+    chmod 0644 "$suppressions"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" run_tests "$root/build-asan" || status=1
+        LSAN_OPTIONS="suppressions=$suppressions" run_tests "$root/build-asan" || status=1
+    rm -f "$suppressions"
 
     echo "== tests"
     configure "$root/build"

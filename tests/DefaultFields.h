@@ -13,7 +13,8 @@
 
 // The window's fields at their defaults, without the window: what the tests and the benchmark
 // save; tests change single values. The defaults are read from the window definitions, where
-// they live, in the source tree.
+// they live; the definitions are compiled into each program that uses this (CMake's
+// torvek_window_definitions), so a copy of it started as another user needs no source tree.
 class DefaultFields : public FieldSource
 {
 public:
@@ -66,7 +67,10 @@ private:
     };
     explicit DefaultFields(FromDefinitions)
     {
-        const QDir definitions(QStringLiteral(TORVEK_SOURCE_DIR "/main"));
+        // Registered here as well: a static object of another file may be made before the
+        // resource's own registration has run.
+        Q_INIT_RESOURCE(window_definitions);
+        const QDir definitions(QStringLiteral(":/torvek/definitions"));
         QStringList files = {definitions.filePath(QStringLiteral("TfmMain.ui"))};
         for (const QString &page : QDir(definitions.filePath(QStringLiteral("pages")))
                                        .entryList({QStringLiteral("*.ui")}, QDir::Files))

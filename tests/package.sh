@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package.
 #   package.sh BUILD_FOLDER build     cpack -G DEB into BUILD_FOLDER/package; checks what it holds
-#                                     and what it depends on, and that lintian finds no error
+#                                     and what it depends on, that lintian finds no error, and
+#                                     that cpack refuses a package that depends on nothing
 #   package.sh BUILD_FOLDER install   installs it with apt-get into a throw-away root, checks that
 #                                     its libraries resolve, purges it and checks nothing is left
 # The throw-away root is this machine's own root seen through an overlay in a mount namespace of
 # the test's own: what apt-get and dpkg write there goes to a temporary layer that ends with the
 # test, and the packages the program needs are there already, so no network is used. It needs
-# root and overlay mounts; where the test cannot make one, it is skipped.
+# root, a mount namespace and overlay mounts; where the system refuses one, the test is skipped
+# with one line that says which (a chroot, where / is no mount point, refuses the namespace).
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 build=$(cd "$1" && pwd)
@@ -33,6 +35,17 @@ build)
     for library in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libc6; do
         grep -q "\b$library\b" <<<"$depends" || { echo "no dependency on $library: $depends"; status=1; }
     done
+    # Made without dpkg-shlibdeps, the package would depend on nothing: cpack refuses to make it.
+    refused=$build/package-without-depends
+    rm -rf "$refused"
+    if cpack -G DEB -B "$refused" -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
+            --config "$build/CPackConfig.cmake" >"$build/cpack-without-depends.log" 2>&1; then
+        echo "cpack made a package without dependencies"; status=1
+    elif ! grep -q 'names no Qt or no libjpeg' "$build/cpack-without-depends.log"; then
+        cat "$build/cpack-without-depends.log"; echo "cpack failed for another reason"; status=1
+    fi
+    ! ls "$refused"/*.deb >/dev/null 2>&1 || { echo "left: $(ls "$refused"/*.deb)"; status=1; }
+    rm -rf "$refused"
     # lintian refuses to be quiet about running as root; its findings are the lines with a tag.
     findings=$(lintian --pedantic --display-level '>=pedantic' "$deb" 2>&1 | grep '^[EWIPX]: ' || true)
     [ -n "$findings" ] && echo "lintian:" && echo "$findings"
@@ -44,7 +57,13 @@ install)
     deb=$(ls "$folder"/torvek_*.deb 2>/dev/null | head -n1)
     [ -n "$deb" ] || { echo "no package in $folder: the test package_builds makes it"; exit 1; }
     if [ "$(id -u)" -ne 0 ]; then
-        echo "SKIP: a throw-away root needs root (overlay mounts in a mount namespace)"
+        echo "SKIP: not root, so no throw-away root to install into: run the tests as root"
+        exit 77
+    fi
+    # A mount namespace whose mounts stay in it needs / to be a mount point.
+    if ! said=$(unshare --mount --propagation private true 2>&1); then
+        echo "SKIP: the system refused a mount namespace (${said//$'\n'/ }): run the tests as root" \
+             "outside a chroot, where / is a mount point (in a container, with CAP_SYS_ADMIN)"
         exit 77
     fi
     layer=$(mktemp -d)
@@ -56,13 +75,18 @@ install)
 layer=$1
 deb=$2
 mkdir -p "$layer/layers"
-if ! mount -t tmpfs tmpfs "$layer/layers"; then
-    echo "SKIP: no mount possible here (a container without CAP_SYS_ADMIN?)"; exit 77
+if ! said=$(mount -t tmpfs tmpfs "$layer/layers" 2>&1); then
+    echo "SKIP: the system refused a mount (${said//$'\n'/ }): run the tests as root with" \
+         "CAP_SYS_ADMIN"
+    exit 77
 fi
 mkdir -p "$layer/layers/upper" "$layer/layers/work" "$layer/root"
-if ! mount -t overlay overlay \
-        -o "lowerdir=/,upperdir=$layer/layers/upper,workdir=$layer/layers/work" "$layer/root"; then
-    echo "SKIP: no overlay mount possible here"; exit 77
+if ! said=$(mount -t overlay overlay \
+        -o "lowerdir=/,upperdir=$layer/layers/upper,workdir=$layer/layers/work" "$layer/root" 2>&1)
+then
+    echo "SKIP: the system refused an overlay over / (${said//$'\n'/ }): run the tests where" \
+         "the kernel has overlayfs and / is not itself an overlay"
+    exit 77
 fi
 root=$layer/root
 mount --rbind /dev "$root/dev"

@@ -380,6 +380,11 @@ private slots:
         QFETCH(QStringList, filesAfter);
 
         if (unprivileged && ::geteuid() == 0) {
+            const QString refused = refusedToRunAsNobody();
+            if (!refused.isEmpty()) {
+                QTest::qSkip(qPrintable(refused), __FILE__, __LINE__);
+                return;
+            }
             runUnprivileged();
             return;
         }
@@ -436,6 +441,13 @@ private slots:
             QVERIFY(QDir::setCurrent(qEnvironmentVariable(childFolder)));
             QCOMPARE(save(QStringLiteral("x")), QString());
             return;
+        }
+        if (::geteuid() == 0) {
+            const QString refused = refusedToRunAsNobody();
+            if (!refused.isEmpty()) {
+                QTest::qSkip(qPrintable(refused), __FILE__, __LINE__);
+                return;
+            }
         }
         writeFile(QStringLiteral("x.cfg"), "old bind list\r\n", 0666);
         writeFile(QStringLiteral("x1.cfg"), "old settings\r\n", 0666);
@@ -657,6 +669,31 @@ private:
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  output.constData());
         QVERIFY2(output.contains("Totals: 3 passed, 0 failed"), output.constData());
+    }
+
+    // Why user 65534 cannot save in the test's folder, in one line that says what would let it;
+    // empty when it can. A container may refuse root the change of user, and the temporary
+    // folder, where the copy of this program goes too, may lie where other users cannot enter.
+    QString refusedToRunAsNobody()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QStringLiteral("test"), QStringLiteral("-w"),
+                     dir_->path()});
+        if (!probe.waitForFinished(60000))
+            return QStringLiteral("setpriv could not be started (%1): install util-linux")
+                .arg(probe.errorString());
+        if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return QString();
+        const QString said = QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
+        if (!said.isEmpty())
+            return QStringLiteral("the system refused to run this case as user 65534 (%1): run "
+                                  "the tests as a user, or as root allowed to become user 65534")
+                .arg(said.section(u'\n', 0, 0));
+        return QStringLiteral("user 65534 cannot enter %1: set TMPDIR to a folder every user may "
+                              "enter")
+            .arg(QDir::tempPath());
     }
 };
 
