@@ -5,8 +5,7 @@
 // would use, beside names.expected, which says whether the save takes that name. With
 // "--read FILE" it opens the engine's own config as the window does and prints what each action
 // and each fed variable gets: "bind <command>=<key>" and "set <variable>=<value>", check boxes
-// as 1 or 0; nothing for what the file does not fill. With "--named-files" the temporary files
-// are named from the start, as where the file system has no unnamed files.
+// as 1 or 0; nothing for what the file does not fill.
 #include "DefaultFields.h"
 #include "files/TextFile.h"
 #include "format/ConfigReader.h"
@@ -104,8 +103,6 @@ int main(int argc, char *argv[])
             printReading(QString::fromLocal8Bit(argv[2]));
             return 0;
         }
-        if (argc == 2 && qstrcmp(argv[1], "--named-files") == 0)
-            TextFile::useUnnamedFiles(false);
         const struct {
             const char *name;
             const char *sensitivity;
