@@ -150,14 +150,14 @@ private slots:
 
     void numberFieldsClampAsOnLeaving()
     {
-        open(writeScript(QStringLiteral("x.cfg"), "seta cg_fov 300\nseta cg_viewsize 5"));
+        const QList<BoxAnswerer::Box> boxes =
+            open(writeScript(QStringLiteral("x.cfg"), "seta cg_fov 300\nseta cg_viewsize 5"));
         QCOMPARE(text("edFov"), QStringLiteral("240"));
         QCOMPARE(text("edView"), QStringLiteral("10"));
-        BoxAnswerer answerer({QMessageBox::Ok});
-        window->openConfig(elsewhere_.filePath(QStringLiteral("x.cfg")));
-        QVERIFY2(answerer.boxes[0].text.contains(
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.contains(
                      QStringLiteral("Поле Видимости (cg_fov): 300 вне пределов поля, взято 240")),
-                 qPrintable(answerer.boxes[0].text));
+                 qPrintable(boxes[0].text));
     }
 
     void readOnlyFieldsStay()
@@ -165,6 +165,7 @@ private slots:
         const QList<BoxAnswerer::Box> boxes =
             open(writeScript(QStringLiteral("x.cfg"), "seta cg_brasstime 2500"));
         QCOMPARE(text("edBrass"), QStringLiteral("0"));
+        QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].text.contains(QStringLiteral("поле не меняется, в файле «2500»")));
     }
 
@@ -321,6 +322,8 @@ private slots:
 
     void defaultsSaveAsBefore()
     {
+        QVERIFY(show());
+        visit({1}); // the binding pages are filled together
         QCOMPARE(markedLabels(), QStringList());
         QCOMPARE(pressSave({QMessageBox::Yes, QMessageBox::Yes}).size(), 2);
         QCOMPARE(readFile(QStringLiteral("lunmar.cfg")),
