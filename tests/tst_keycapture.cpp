@@ -6,6 +6,7 @@
 #include "platform/KeyboardLayout.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -120,6 +121,50 @@ private slots:
         QCOMPARE(KeyCapture::nameOf(layout, 0, Qt::NoModifier, x11KeyCode), name);
         if (!name.isEmpty())
             QVERIFY(KeyCapture::names().contains(name));
+    }
+
+    // Every key of a US keyboard, the keypad with NumLock off and on, as the game engine hears it
+    // (recorded by the engine's key name test, which checks the record against the engine): read
+    // through the X server's layout, through a layout without Latin letters (named as on a US
+    // keyboard), and by Qt's key and modifiers alone, as where no layout is read from a server.
+    void usKeyboardAsTheEngineHearsIt_data()
+    {
+        QTest::addColumn<quint32>("x11KeyCode");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("name");
+        QFile record(QStringLiteral(TORVEK_TEST_DATA "/us_key_names.txt"));
+        if (!record.open(QIODevice::ReadOnly))
+            qFatal("no record of the engine's key names");
+        for (const QByteArray &line : record.readAll().split('\n')) {
+            // "79 on KP_HOME 37 20000000": key code, NumLock, the engine's name ("(none)" where
+            // the engine binds nothing), Qt's key and modifiers in hex.
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() != 5)
+                continue;
+            const QByteArray title = fields[0] + " NumLock " + fields[1] + " " + fields[2];
+            QTest::newRow(title.constData())
+                << fields[0].toUInt() << fields[3].toInt(nullptr, 16)
+                << Qt::KeyboardModifiers(fields[4].toInt(nullptr, 16))
+                << (fields[2] == "(none)" ? QString() : QString::fromLatin1(fields[2]));
+        }
+    }
+    void usKeyboardAsTheEngineHearsIt()
+    {
+        QFETCH(quint32, x11KeyCode);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, name);
+        static const KeyboardLayout us = KeyboardLayout::fromNames(QStringLiteral("us"), 0);
+        static const KeyboardLayout ru = KeyboardLayout::fromNames(QStringLiteral("ru"), 0);
+        QCOMPARE(KeyCapture::nameOf(us, key, modifiers, x11KeyCode), name);
+        QCOMPARE(KeyCapture::nameOf(ru, key, modifiers, x11KeyCode), name);
+        QEXPECT_FAIL("125 NumLock off (none)",
+                     "Qt gives the keypad's = without the keypad modifier: without a layout it "
+                     "reads as the main =",
+                     Abort);
+        QCOMPARE(KeyCapture::nameOf(KeyboardLayout::us(), key, modifiers, 0), name);
+        QCOMPARE(KeyCapture::nameOf(KeyboardLayout::us(), key, modifiers, x11KeyCode), name);
     }
 
     // Where no layout is read from an X server, keys as Qt names them on a US keyboard.
