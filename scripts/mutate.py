@@ -15,6 +15,7 @@ files deleted from the tree included. It takes about as long as the faults times
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -126,7 +127,10 @@ def mirror(source):
         target = os.path.join(source, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         if not os.path.exists(target) or open(target, "rb").read() != open(os.path.join(ROOT, name), "rb").read():
-            shutil.copy2(os.path.join(ROOT, name), target)
+            # A fresh time, not the tree's: the copy's build may hold objects newer than the
+            # tree's file, made from a fault that a run cut short left in the copy.
+            shutil.copyfile(os.path.join(ROOT, name), target)
+            shutil.copymode(os.path.join(ROOT, name), target)
     for folder, subfolders, names in os.walk(source, topdown=False):
         if os.path.relpath(folder, source).split(os.sep)[0] == "build":
             continue
@@ -139,6 +143,8 @@ def mirror(source):
 
 
 def main():
+    # Ended from outside, the run still takes its fault back.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     keep = "--keep" in sys.argv[1:]
     wanted = [a for a in sys.argv[1:] if a != "--keep"]
     work = os.path.join(tempfile.gettempdir(), "torvek-mutate")
