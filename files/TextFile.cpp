@@ -25,8 +25,6 @@ constexpr int uniqueLetters = 6;
 constexpr int maxAttempts = 100;
 constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-bool unnamedFiles = true;
-
 [[noreturn]] void fail(int errorNumber)
 {
     throw InOutError(errorNumber);
@@ -160,16 +158,11 @@ void TextFile::prepareProcess()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void TextFile::useUnnamedFiles(bool use)
-{
-    unnamedFiles = use;
-}
-
 // Opens this save's own file in the folder; returns 0, or the error number where it cannot.
 int TextFile::openTemporary(const QByteArray &folder)
 {
     // Linking it in later goes through /proc.
-    if (unnamedFiles && ::access("/proc/self/fd", X_OK) == 0) {
+    if (::access("/proc/self/fd", X_OK) == 0) {
         fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             // Locked before it has a name, so no clean-up ever takes it for left over.

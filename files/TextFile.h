@@ -33,10 +33,6 @@ public:
     // EFBIG instead of ending the program.
     static void prepareProcess();
 
-    // On unless switched off: off, files are named from the start, as on a file system without
-    // unnamed files (tests take that way too).
-    static void useUnnamedFiles(bool use);
-
     void writeLine(const QByteArray &bytes) override;
     void close();
 

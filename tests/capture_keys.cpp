@@ -1,6 +1,6 @@
 // A binding field in capture mode for the key name test: prints the capture prompt, then for
-// every key press the name capture gives it ("key F5"; "key -" where capture refuses the key),
-// and starts capture again.
+// every key press the name capture gives it and Qt's key and modifiers of the press, in hex ("key
+// F5 1000034 0"; "key (none) ..." where capture refuses the key), and starts capture again.
 #include "main/KeyCapture.h"
 
 #include <QApplication>
@@ -23,12 +23,17 @@ protected:
         // Capture mode ends when the field loses the focus, as when the window is first focused.
         if (event->type() == QEvent::FocusIn && !capture_.capturing())
             QTimer::singleShot(0, this, [this] { capture_.start(&field_); });
-        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+        const auto *press =
+            event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (press && !press->isAutoRepeat()) {
             // Capture takes the press after this filter: its outcome is known once the event is
             // done.
-            QTimer::singleShot(0, this, [this] {
+            const int key = press->key();
+            const unsigned modifiers = press->modifiers().toInt();
+            QTimer::singleShot(0, this, [this, key, modifiers] {
                 const bool refused = capture_.capturing() != nullptr;
-                std::printf("key %s\n", refused ? "-" : qPrintable(field_.text()));
+                std::printf("key %s %x %x\n", refused ? "(none)" : qPrintable(field_.text()), key,
+                            modifiers);
                 std::fflush(stdout);
                 capture_.start(&field_);
             });

@@ -4,9 +4,14 @@
 # fr, de and ru, and compares the names: capture must give the engine's name, and refuse the keys
 # the engine hears as none or as the console key. A Russian player plays under a Latin layout, so
 # with us and ru configured the engine runs with us active and capture with ru active; with ru
-# alone capture names keys as on a US keyboard.
+# alone capture names keys as on a US keyboard. On a US keyboard the keypad is pressed again with
+# NumLock on, and what the engine hears, beside Qt's key and modifiers of each press, must be
+# tests/data/us_key_names.txt, which the unit tests replay (TORVEK_WRITE_KEY_NAMES=FILE writes it
+# instead).
+#   engine_key_names.sh CAPTURE_TOOL DATA_FOLDER
 set -uo pipefail
 capture_tool=$1
+data=$2
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 source "$(dirname "$0")/engine.sh"
@@ -15,11 +20,11 @@ engine_require setxkbmap x11-xkb-utils
 source "$(dirname "$0")/xsession.sh"
 
 # X key codes: the number row, the letter rows with the keys right of P and L and the key left of
-# Z, the keypad (= too), Windows and Menu, the other special keys; the console key last, as it
-# opens the engine's console.
+# Z, the keypad (= too; NumLock twice, which leaves it off), Windows and Menu, the other special
+# keys; the console key last, as it opens the engine's console.
 keys=(10 11 12 13 14 15 16 17 18 19 20 21 24 25 26 27 28 29 30 31 32 33 34 35 38 39 40 41 42 43
       44 45 46 47 48 51 52 53 54 55 56 57 58 59 60 61 94 65
-      79 80 81 83 84 85 87 88 89 90 91 106 63 82 86 104 125 77
+      79 80 81 83 84 85 87 88 89 90 91 106 63 82 86 104 125 77 77
       133 134 135 78 127 107 23 36 22 66 37 50 62 64 105 108 67 71 76 95 96
       110 111 112 113 114 115 116 117 118 119 49)
 
@@ -67,8 +72,8 @@ press_all() {
     done
 }
 
-# The names the engine hears under the server's layout, as capture should give them: "-" for no
-# key and for the console key, which the engine never lets a binding have.
+# The names the engine hears under the server's layout, as capture should give them: "(none)" for
+# no key and for the console key, which the engine never lets a binding have.
 engine_names() {
     rm -f "$log"
     LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "$engine" +set com_basegame torvek \
@@ -79,7 +84,7 @@ engine_names() {
     xsession_own "$pid"
     wait_lines "$log" 0 '^==== ready' 300 || { tail -n 20 "$work/engine.out" >&2; stop "$pid"; return 1; }
     press_all "$pid" "$log" '^+ Scancode' | sed -e 's/.* Q:0x[0-9a-f]*(\(.*\))$/\1/' \
-        -e 's/^0x00$/-/' -e 's/^[`~]$/-/'
+        -e 's/^0x00$/(none)/' -e 's/^[`~]$/(none)/'
     stop "$pid"
 }
 
@@ -89,7 +94,8 @@ capture_names() {
     local pid=$!
     xsession_own "$pid"
     wait_lines "$work/capture.out" 0 '^prompt ' 100 || { cat "$work/capture.err" >&2; stop "$pid"; return 1; }
-    press_all "$pid" "$work/capture.out" '^key ' | sed 's/^key //'
+    press_all "$pid" "$work/capture.out" '^key ' | tee "$work/capture.lines" \
+        | sed 's/^key \([^ ]*\).*/\1/'
     sed -n 's/^prompt //p' "$work/capture.out" >"$work/prompt"
     stop "$pid"
 }
@@ -120,8 +126,11 @@ alike() {
 for layout in us fr de; do
     setxkbmap -layout "$layout" -option ""
     expected=$(engine_names)
-    [ "$layout" = us ] && us_names=$expected
     alike "$layout" "$expected" "$(capture_names)" "$layout"
+    if [ "$layout" = us ]; then
+        us_names=$expected
+        cp "$work/capture.lines" "$work/us.lines"
+    fi
 done
 
 # Makes layout $1 (0 the first) the active one, as a layout switch does; xdotool cannot, as it
@@ -134,6 +143,34 @@ display = ctypes.c_void_p(x11.XOpenDisplay(None))
 x11.XkbLockGroup(display, 0x100, int(sys.argv[1]))  # the core keyboard
 x11.XSync(display, 0)' "$1"
 }
+
+# The keys NumLock changes, with NumLock on: capture names them as the engine hears them then.
+# NumLock's key turns it on first and off again last.
+setxkbmap -layout us -option ""
+all_keys=("${keys[@]}")
+keys=(77 79 80 81 83 84 85 87 88 89 90 91 77)
+numlock_names=$(engine_names)
+alike "us, NumLock on" "$numlock_names" "$(capture_names)" us
+cp "$work/capture.lines" "$work/numlock.lines"
+keypad_keys=("${keys[@]}")
+keys=("${all_keys[@]}")
+
+# What the engine hears on a US keyboard, NumLock off and on, beside Qt's key and modifiers of the
+# same press (hex): the fixture the key capture test replays without an X server. It must be what
+# the engine and Qt give today.
+us_keys() {
+    paste -d' ' <(printf '%s off\n' "${keys[@]}") <(echo "$us_names") \
+        <(sed 's/^key [^ ]* *//' "$work/us.lines") | awk '!seen[$0]++'
+    paste -d' ' <(printf '%s on\n' "${keypad_keys[@]}") <(echo "$numlock_names") \
+        <(sed 's/^key [^ ]* *//' "$work/numlock.lines") | sed '1d;$d'
+}
+if [ -n "${TORVEK_WRITE_KEY_NAMES:-}" ]; then
+    us_keys >"$TORVEK_WRITE_KEY_NAMES"
+else
+    differences=$(diff <(us_keys) "$data/us_key_names.txt")
+    check "$data/us_key_names.txt holds what the engine and Qt give:"$'\n'"$differences" \
+        '[ -z "$differences" ]'
+fi
 
 # A Russian player: us and ru configured, the game played under us, capture with ru active.
 setxkbmap -layout us,ru -option ""

@@ -4,6 +4,7 @@
 
 #include "platform/SpinEdit.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -133,6 +134,38 @@ private slots:
         child(QStringLiteral("edFov"))->setFocus(Qt::MouseFocusReason);
         child(QStringLiteral("cbGibs"))->setFocus(Qt::MouseFocusReason);
         QCOMPARE(boldLabels(), QStringList{});
+    }
+
+    // Every way the focus can come and go: it always bolds the label on coming; going leaves it
+    // bold only where the focus stays within the window (another program, a popup menu).
+    void focusReasons_data()
+    {
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<bool>("boldAfterLeaving");
+        QTest::newRow("mouse click") << Qt::MouseFocusReason << false;
+        QTest::newRow("Tab") << Qt::TabFocusReason << false;
+        QTest::newRow("Shift+Tab") << Qt::BacktabFocusReason << false;
+        QTest::newRow("shortcut") << Qt::ShortcutFocusReason << false;
+        QTest::newRow("menu bar") << Qt::MenuBarFocusReason << false;
+        QTest::newRow("page change") << Qt::OtherFocusReason << false;
+        QTest::newRow("another program") << Qt::ActiveWindowFocusReason << true;
+        QTest::newRow("popup menu") << Qt::PopupFocusReason << true;
+    }
+    void focusReasons()
+    {
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(bool, boldAfterLeaving);
+        pages()->setCurrentIndex(5);
+        QApplication::focusWidget()->clearFocus();
+        QCOMPARE(boldLabels(), QStringList());
+        auto *field = child(QStringLiteral("seSens"));
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(field, &in);
+        QCOMPARE(boldLabels(), QStringList{QStringLiteral("lbSens")});
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(field, &out);
+        QCOMPARE(boldLabels(),
+                 boldAfterLeaving ? QStringList{QStringLiteral("lbSens")} : QStringList());
     }
 
     void messageBoxIsNoExit()

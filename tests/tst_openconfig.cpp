@@ -219,6 +219,7 @@ private slots:
         const QList<BoxAnswerer::Box> boxes =
             open(writeScript(QStringLiteral("x.cfg"), "seta cg_brasstime 2500"));
         QCOMPARE(text("edBrass"), QStringLiteral("0"));
+        QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].text.contains(QStringLiteral("поле не меняется, в файле «2500»")));
     }
 
@@ -381,6 +382,8 @@ private slots:
 
     void defaultsSaveAsBefore()
     {
+        QVERIFY(show());
+        visit({1}); // the binding pages are filled together
         QCOMPARE(markedLabels(), QStringList());
         QCOMPARE(pressSave({QMessageBox::Yes, QMessageBox::Yes}).size(), 2);
         QCOMPARE(readFile(QStringLiteral("lunmar.cfg")),

@@ -32,8 +32,21 @@ constexpr const char *unprivilegedChild = "TORVEK_UNPRIVILEGED_CHILD";
 constexpr const char *childFolder = "TORVEK_CHILD_FOLDER";
 // Set in a child that saves until the kernel stops it at this many bytes written.
 constexpr const char *killedChild = "TORVEK_KILLED_SAVE_AT";
-// Set for a run that takes the way of file systems without unnamed files (a second ctest).
-constexpr const char *namedFiles = "TORVEK_NAMED_FILES";
+// Set for the run where the file system refuses unnamed files (a second ctest preloads a library
+// that makes it so), which then must be seen to refuse them.
+constexpr const char *noUnnamedFiles = "TORVEK_NO_UNNAMED_FILES";
+
+// Whether the file system of the temporary folder takes unnamed files; where it does not, each
+// save's file is named from the start.
+bool unnamedFilesTaken()
+{
+    const int fd = ::open(QFile::encodeName(QDir::tempPath()).constData(),
+                          O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 void writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
 {
@@ -156,8 +169,8 @@ private:
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsSet(namedFiles))
-            TextFile::useUnnamedFiles(false);
+        if (qEnvironmentVariableIsSet(noUnnamedFiles))
+            QVERIFY2(!unnamedFilesTaken() && errno == EOPNOTSUPP, "unnamed files are not refused");
         if (qEnvironmentVariableIsSet(killedChild))
             saveUntilKilled(qgetenv(killedChild));
         TextFile::prepareProcess();
@@ -532,7 +545,7 @@ private slots:
                  bind.constData());
         QCOMPARE(settings, oldFiles ? oldSettings : QByteArray("<missing>"));
         // An unnamed file goes with the process; a named one waits for the next save.
-        const bool named = qEnvironmentVariableIsSet(namedFiles);
+        const bool named = !unnamedFilesTaken();
         for (const QString &file : files())
             QVERIFY2(file == QStringLiteral("x.cfg") || file == QStringLiteral("x1.cfg")
                          || (named

@@ -242,10 +242,30 @@ private slots:
         QTest::newRow("best video")
             << video("rbBestVideo")
             << QList<int>{102, 103, 105, 106, 117, 119, 120, 121, 126, 127, 128, 129, 130}
-            << QList<QByteArray>{};
+            << QList<QByteArray>{
+                   "   seta r_colorbits                   \"32\"",
+                   "   seta r_depthbits                   \"24\"",
+                   "   seta r_drawsun                     \"1\"",
+                   "   seta r_dynamiclight                \"1\"",
+                   "   seta r_lodbias                     \"1\"",
+                   "   seta r_mapoverbrightbits           \"2\"",
+                   "   seta r_mode                        \"4\"",
+                   "   seta r_picmip                      \"1\"",
+                   "   seta r_subdivisions                \"4\"",
+                   "   seta r_swapinterval                \"1\"",
+                   "   seta r_texturebits                 \"32\"",
+                   "   seta r_texturemode                 \"gl_linear_mipmap_linear\"",
+                   "   seta r_vertexlight                 \"0\""};
         QTest::newRow("good video")
             << video("rbGoodVideo") << QList<int>{105, 106, 117, 119, 121, 126, 127, 130}
-            << QList<QByteArray>{};
+            << QList<QByteArray>{"   seta r_drawsun                     \"1\"",
+                                 "   seta r_dynamiclight                \"1\"",
+                                 "   seta r_lodbias                     \"1\"",
+                                 "   seta r_mapoverbrightbits           \"3\"",
+                                 "   seta r_picmip                      \"3\"",
+                                 "   seta r_subdivisions                \"6\"",
+                                 "   seta r_swapinterval                \"1\"",
+                                 "   seta r_vertexlight                 \"0\""};
         QTest::newRow("middle video")
             << video("rbMiddleVideo") << QList<int>{102, 103, 105, 110, 119, 121, 126, 127}
             << QList<QByteArray>{"   seta r_colorbits                   \"16\"",
@@ -310,6 +330,7 @@ private slots:
         const QByteArray bytes = settings(fields);
         QCOMPARE(changedLines(bytes, fixture("lunmar1.cfg")), lines);
         const QList<QByteArray> written = linesOf(bytes);
+        QCOMPARE(expected.size(), lines.size());
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(written[lines[i] - 1], expected[i]);
     }
