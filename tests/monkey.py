@@ -289,6 +289,7 @@ class Monkey:
         self.starts = 0
         self.exits = 0
         self.process = None
+        self.unseen_since = None
         self.log = open(os.path.join(options.reports, "program.log"), "ab")
 
     # The program and its windows
@@ -335,6 +336,16 @@ class Monkey:
         self.exits += 1
         self.note("orderly exit")
         self.process = None
+
+    def unseen(self):
+        """A program that runs on with no window for the player to end it by hangs too."""
+        now = time.monotonic()
+        if self.unseen_since is None:
+            self.unseen_since = now
+        elif now - self.unseen_since > END_SECONDS:
+            raise Failure("the process has run for %d s with no window shown%s"
+                          % (END_SECONDS, self.where_stuck()))
+        time.sleep(0.05)
 
     def where_stuck(self):
         """The stacks of a program that does not answer."""
@@ -469,6 +480,10 @@ class Monkey:
             elif not self.alive():
                 self.ended()
                 continue
+            if not self.windows():
+                self.unseen()
+                continue
+            self.unseen_since = None
             self.done += 1
             self.act()
             self.settle()
