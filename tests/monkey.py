@@ -250,6 +250,12 @@ class Display:
                     shown[window] = g
         return shown
 
+    def hidden_of(self, pid):
+        """The windows of process pid that the window manager keeps from view: shaded, iconified
+        or on another desktop."""
+        return [w for w in self.property(self.root, self.clients_atom)
+                if self.property(w, self.pid_atom) == [pid] and not self.geometry(w)]
+
     def click(self, x, y, button, times):
         self.test.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
         for _ in range(times):
@@ -480,6 +486,11 @@ class Monkey:
             elif not self.alive():
                 self.ended()
                 continue
+            # A wheel turn that lands on the title bar shades a window, one on the desktop
+            # switches desktops: the player brings the window back.
+            for window in self.display.hidden_of(self.process.pid):
+                xdotool("windowactivate", str(window))
+                self.note("activate hidden window %d" % window)
             if not self.windows():
                 self.unseen()
                 continue
