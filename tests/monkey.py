@@ -250,6 +250,12 @@ class Display:
                     shown[window] = g
         return shown
 
+    def hidden_of(self, pid):
+        """The windows of process pid that the window manager keeps from view: shaded, iconified
+        or on another desktop."""
+        return [w for w in self.property(self.root, self.clients_atom)
+                if self.property(w, self.pid_atom) == [pid] and not self.geometry(w)]
+
     def click(self, x, y, button, times):
         self.test.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
         for _ in range(times):
@@ -289,6 +295,7 @@ class Monkey:
         self.starts = 0
         self.exits = 0
         self.process = None
+        self.unseen_since = None
         self.log = open(os.path.join(options.reports, "program.log"), "ab")
 
     # The program and its windows
@@ -335,6 +342,16 @@ class Monkey:
         self.exits += 1
         self.note("orderly exit")
         self.process = None
+
+    def unseen(self):
+        """A program that runs on with no window for the player to end it by hangs too."""
+        now = time.monotonic()
+        if self.unseen_since is None:
+            self.unseen_since = now
+        elif now - self.unseen_since > END_SECONDS:
+            raise Failure("the process has run for %d s with no window shown%s"
+                          % (END_SECONDS, self.where_stuck()))
+        time.sleep(0.05)
 
     def where_stuck(self):
         """The stacks of a program that does not answer."""
@@ -469,6 +486,15 @@ class Monkey:
             elif not self.alive():
                 self.ended()
                 continue
+            # A wheel turn that lands on the title bar shades a window, one on the desktop
+            # switches desktops: the player brings the window back.
+            for window in self.display.hidden_of(self.process.pid):
+                xdotool("windowactivate", str(window))
+                self.note("activate hidden window %d" % window)
+            if not self.windows():
+                self.unseen()
+                continue
+            self.unseen_since = None
             self.done += 1
             self.act()
             self.settle()
