@@ -16,7 +16,7 @@
 #                                      that no window manager handles) and prints its id
 #   xsession_until WHAT CONDITION [LOG] waits until the shell CONDITION holds
 #   xsession_visible TITLE             the id of a visible window titled TITLE, or nothing, at once
-# Each wait ends the test as failed where its thing does not come within ten seconds, saying what
+# Each wait ends the test as failed where its thing does not come within thirty seconds, saying what
 # it waited for, with the windows it saw and LOG (the program's output). Call those that print an
 # id inside $(...) and end the script when that fails (set -e does, else add || exit 1).
 # Window titles are Russian: xdotool matches them only under a UTF-8 locale, whatever the caller
@@ -98,10 +98,12 @@ xsession_fail() {
     exit 1
 }
 
-# Its locals have names no condition uses.
+# Its locals have names no condition uses. The deadline is on the clock, not a count of tries: on
+# a busy machine each try takes longer and a program may take many seconds to show its window.
 xsession_until() {
     local xsession_what=$1 xsession_condition=$2 xsession_log=${3:-}
-    for _ in $(seq 200); do
+    local xsession_end=$((SECONDS + 30))
+    while [ $SECONDS -lt $xsession_end ]; do
         eval "$xsession_condition" && return 0
         sleep 0.05
     done
