@@ -127,6 +127,13 @@ QList<QByteArray> arguments(const QByteArray &line)
     }
 }
 
+bool breaksArgument(const QByteArray &word)
+{
+    return std::any_of(word.cbegin(), word.cend(),
+                       [](char c) { return isBlank(c) || c == '"' || c == ';'; })
+           || word.contains("//") || word.contains("/*");
+}
+
 QByteArray argumentsFrom(const QList<QByteArray> &arguments, qsizetype first)
 {
     QByteArray joined;

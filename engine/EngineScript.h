@@ -28,6 +28,11 @@ QList<Line> lines(const QByteArray &script);
 // quote or the end of the line; "//" ends the line and "/* */" is skipped.
 QList<QByteArray> arguments(const QByteArray &line);
 
+// Whether these bytes, standing unquoted in a command line, would not come back as one whole
+// argument: they hold a blank byte (those from 0x80 up too), a quote, ";" (which ends the
+// command), "//" or "/*".
+bool breaksArgument(const QByteArray &word);
+
 // Arguments from the given one on, joined by single spaces: what bind and set take as their
 // command or value.
 QByteArray argumentsFrom(const QList<QByteArray> &arguments, qsizetype first);

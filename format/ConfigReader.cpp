@@ -3,6 +3,7 @@
 #include "files/RegularFile.h"
 
 #include "engine/Cp1251.h"
+#include "engine/EngineFiles.h"
 #include "engine/EngineKeys.h"
 #include "engine/EngineScript.h"
 #include "format/Layout.h"
@@ -163,7 +164,7 @@ private:
                    && count >= 3) {
             set(arguments[1], EngineScript::argumentsFrom(arguments, 2), decode);
         } else if ((sameName(command, "exec") || sameName(command, "execq")) && count == 2) {
-            exec(decode(arguments[1]), depth);
+            exec(arguments[1], decode, depth);
         } else if (count >= 2 && settings_.contains(command.toLower())) {
             // A variable's name as the command sets it.
             set(command, EngineScript::argumentsFrom(arguments, 1), decode);
@@ -223,12 +224,9 @@ private:
         }
     }
 
-    void exec(QString name, int depth)
+    void exec(const QByteArray &argument, const Decoding &decode, int depth)
     {
-        // As the engine's exec: ".cfg" unless the name has an extension.
-        const qsizetype dot = name.lastIndexOf(u'.');
-        if (dot < 0 || dot < name.lastIndexOf(u'/'))
-            name += QStringLiteral(".cfg");
+        const QString name = decode(EngineFiles::withDefaultExtension(argument));
         if (depth >= maxExecDepth || executed_.contains(name)) {
             reading_.notes
                 << QStringLiteral("exec %1: уже прочитан, второй раз не читается").arg(name);
@@ -339,7 +337,8 @@ private:
             bad &= value != presetValues_.end() && *value == variable.bad;
         }
         if (good || bad)
-            setChecked(QString::fromLatin1(good ? Presets::goodSoundRadio : "rbBadSound"), true);
+            setChecked(QString::fromLatin1(good ? Presets::goodSoundRadio : Presets::badSoundRadio),
+                       true);
         else if (soundMentioned)
             reading_.notes << QStringLiteral("Звук: значения не совпали целиком ни с одним "
                                              "набором, выбор не изменён");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineFiles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,7 +22,7 @@ enum class NameFault {
 };
 
 // The longest file name, in the bytes the file system stores, that exec passes on whole.
-constexpr int maxExecName = 63;
+constexpr int maxExecName = EngineFiles::maxName;
 
 // Why the game cannot run the two files a save of cfgName would write; None when it can.
 NameFault nameFault(const QString &cfgName);

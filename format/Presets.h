@@ -33,6 +33,7 @@ struct AudioVariable {
 };
 // Good when this radio button is on, otherwise Bad.
 constexpr const char *goodSoundRadio = "rbGoodSound";
+constexpr const char *badSoundRadio = "rbBadSound";
 extern const std::array<AudioVariable, 2> audioVariables;
 
 } // namespace Presets

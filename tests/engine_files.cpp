@@ -7,6 +7,7 @@
 // and each fed variable gets: "bind <command>=<key>" and "set <variable>=<value>", check boxes
 // as 1 or 0; nothing for what the file does not fill. With "--named-files" the temporary files
 // are named from the start, as where the file system has no unnamed files.
+#include "CaptureNames.h"
 #include "DefaultFields.h"
 #include "files/TextFile.h"
 #include "format/ConfigReader.h"
@@ -117,7 +118,7 @@ int main(int argc, char *argv[])
             saveConfigFiles(cfgName, fields);
         }
         TextFile keys(QStringLiteral("./keys.cfg"));
-        const QStringList names = KeyCapture::names();
+        const QStringList names = captureNames();
         for (qsizetype i = 0; i < names.size(); ++i)
             writeLine(keys, QStringLiteral("bind %1 \"echo key%2\"").arg(names[i]).arg(i));
         keys.close();

@@ -1,4 +1,5 @@
 #include "DefaultFields.h"
+#include "EngineNames.h"
 #include "WrittenFiles.h"
 #include "engine/EngineKeys.h"
 #include "files/ByteSink.h"
@@ -427,7 +428,7 @@ void TestConfigReader::ownPairIsRecognised()
 void TestConfigReader::roundTrip()
 {
     QRandomGenerator random(2026);
-    QStringList names = EngineKeys::tableNames();
+    QStringList names = engineTableNames();
     for (char c = 33; c < 127; ++c) {
         if (c != '"' && c != ';')
             names << QString(QLatin1Char(c));

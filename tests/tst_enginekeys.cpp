@@ -1,4 +1,6 @@
+#include "EngineNames.h"
 #include "engine/EngineKeys.h"
+#include "platform/KeyPress.h"
 
 #include <QTest>
 
@@ -86,7 +88,7 @@ void TestEngineKeys::boundKeyOfFieldText()
 
 void TestEngineKeys::everyKeyNamedOnceAndReadBack()
 {
-    const QStringList names = tableNames();
+    const QStringList names = engineTableNames();
     QStringList lower;
     for (const QString &name : names)
         lower.append(name.toLower());
@@ -126,7 +128,7 @@ void TestEngineKeys::keyOfPressBeyondTheLayouts()
     QFETCH(quint32, x11KeyCode);
     QFETCH(quint32, keysym);
     QFETCH(int, key);
-    QCOMPARE(keyOfPress(x11KeyCode, keysym), key);
+    QCOMPARE(KeyPress::keyOfPress(x11KeyCode, keysym), key);
 }
 
 QTEST_GUILESS_MAIN(TestEngineKeys)

@@ -1,3 +1,4 @@
+#include "CaptureNames.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 
@@ -115,11 +116,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, shown);
 
-        const KeyboardLayout layout = KeyboardLayout::fromNames(layouts, active);
+        const KeyboardLayout layout = layoutFromNames(layouts, active);
         QCOMPARE(layout.name(), shown);
         QCOMPARE(KeyCapture::nameOf(layout, 0, Qt::NoModifier, x11KeyCode), name);
         if (!name.isEmpty())
-            QVERIFY(KeyCapture::names().contains(name));
+            QVERIFY(captureNames().contains(name));
     }
 
     // Where no layout is read from an X server, keys as Qt names them on a US keyboard.
@@ -201,7 +202,7 @@ private slots:
 
         QCOMPARE(KeyCapture::nameOf(KeyboardLayout::us(), key, modifiers, x11KeyCode), name);
         if (!name.isEmpty())
-            QVERIFY(KeyCapture::names().contains(name));
+            QVERIFY(captureNames().contains(name));
         if (x11KeyCode != 0)
             return;
 
@@ -425,13 +426,13 @@ private slots:
 
     void namesAreTheGamesOnly()
     {
-        const QStringList names = KeyCapture::names();
+        const QStringList names = captureNames();
         for (const char *name : {"KP_NUMLOCK", "MWHEELUP", "WORLD_47", "WINDOWS", "MENU"})
             QVERIFY2(names.contains(QString::fromLatin1(name)), name);
         QVERIFY(!names.contains(QStringLiteral("`")));
         // Every key of a US keyboard that the game can bind is among them.
         for (quint32 code = 8; code < 256; ++code) {
-            const int key = EngineKeys::keyOfPress(code, EngineKeys::usKeysym(code));
+            const int key = KeyPress::keyOfPress(code, KeyPress::usKeysym(code));
             if (key != EngineKeys::noKey && key != EngineKeys::Console)
                 QVERIFY2(names.contains(EngineKeys::nameOf(key)),
                          qPrintable(QString::number(code)));
