@@ -1,5 +1,8 @@
 #include "engine/EngineKeys.h"
 
+#include "engine/Cp1251.h"
+#include "engine/EngineScript.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -8,9 +11,14 @@ namespace EngineKeys {
 namespace {
 
 struct Named {
-    QString name;
+    QByteArray name;
     int key;
 };
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // The engine's own name table, in its order; numbered runs (JOY, AUX, WORLD, PAD0) are filled in
 // by count.
@@ -18,11 +26,11 @@ std::vector<Named> makeTable()
 {
     std::vector<Named> table;
     auto add = [&table](const char *name, int key) {
-        table.push_back({QString::fromLatin1(name), key});
+        table.push_back({QByteArray(name), key});
     };
     auto addRun = [&table](const char *prefix, int first, int count, int from) {
         for (int i = 0; i < count; ++i)
-            table.push_back({QString::fromLatin1(prefix) + QString::number(from + i), first + i});
+            table.push_back({QByteArray(prefix) + QByteArray::number(from + i), first + i});
     };
     add("TAB", Tab);
     add("ENTER", Enter);
@@ -128,18 +136,18 @@ const std::vector<Named> &table()
 }
 
 // "0x" followed by hex digits, as the engine reads it; -1 where it is not that.
-int hexKey(const QString &name)
+int hexKey(const QByteArray &name)
 {
-    if (name.size() < 3 || name[0] != u'0' || name[1] != u'x')
+    if (name.size() < 3 || name[0] != '0' || name[1] != 'x')
         return -1;
     int n = 0;
     for (qsizetype i = 2; i < name.size(); ++i) {
-        const char16_t c = name[i].toLower().unicode();
+        const char c = lower(name[i]);
         int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
         else
             return -1;
         n = n * 16 + digit;
@@ -149,42 +157,43 @@ int hexKey(const QString &name)
     return n;
 }
 
-bool isAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 } // namespace
 
-int keyOf(const QString &name)
+int keyOf(const QByteArray &name)
 {
     if (name.isEmpty())
         return noKey;
     if (name.size() == 1) {
         // Beyond ASCII the engine's byte is negative and binds nothing.
-        const char16_t c = name[0].unicode();
-        if (c >= 0x80)
+        const char c = name[0];
+        if (static_cast<signed char>(c) < 0)
             return noKey;
-        return isAsciiLetter(c) ? (c | 0x20) : c;
+        return lower(c);
     }
     if (const int hex = hexKey(name); hex >= 0)
         return hex;
     for (const Named &entry : table()) {
-        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (EngineScript::sameName(name, entry.name))
             return entry.key;
     }
     return noKey;
 }
 
-int boundKey(const QString &text)
+int boundKey(const QByteArray &key)
 {
-    for (const QChar c : text) {
-        if (c.unicode() <= u' ' || c == u'"' || c == u';')
-            return noKey;
-    }
-    if (text.contains(QLatin1String("//")) || text.contains(QLatin1String("/*")))
+    // Any one-word command does: the question is only what the line makes of the key's bytes.
+    const QList<EngineScript::Line> lines = EngineScript::lines("bind " + key + " x");
+    if (lines.isEmpty())
         return noKey;
-    return keyOf(text);
+    const QList<QByteArray> arguments = EngineScript::arguments(lines.first().text);
+    if (arguments.size() != 3 || arguments[2] != "x")
+        return noKey;
+    return keyOf(arguments[1]);
+}
+
+int fieldKey(const QString &text)
+{
+    return boundKey(toCp1251(text));
 }
 
 QString nameOf(int key)
@@ -195,7 +204,7 @@ QString nameOf(int key)
         return QString(QChar(key));
     for (const Named &entry : table()) {
         if (entry.key == key)
-            return entry.name;
+            return QString::fromLatin1(entry.name);
     }
     return QStringLiteral("0x%1").arg(key, 2, 16, QLatin1Char('0'));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 // What the game engine knows of keys: its key numbers, the names its bind command takes and its
 // bind list prints, and how it reads a key name. Key capture, the checks on the binding fields,
@@ -84,15 +84,19 @@ enum Key : int {
 
 constexpr int noKey = -1;
 
-// The key a bind command takes for this name, as the engine reads it: a single character is
-// that character in lower case, "0x" and hex digits a key number, anything else is looked up in
-// the name table without regard to case. noKey where the engine binds nothing.
-int keyOf(const QString &name);
+// The key a bind command takes for this name, as the engine reads its bytes: a single character
+// is that character in lower case, "0x" and hex digits a key number, anything else is looked up
+// in the name table, ASCII letters matched in either case. noKey where the engine binds nothing.
+int keyOf(const QByteArray &name);
 
-// The key that the bind list line "bind <text> ..." binds, as the engine splits that line:
-// noKey where the text is empty, would be split (white space, quotes, ";", a comment) or names
-// no key.
-int boundKey(const QString &text);
+// The key that "bind <key> <command>" binds to the command, as the engine cuts and splits that
+// line, given the bytes written for <key>: noKey where they name no key or where the line would
+// not bind the command to it (empty, more than one word, a ";", a quote or a comment).
+int boundKey(const QByteArray &key);
+
+// The key a binding field's text binds once the bind list holds it in the code page it is
+// written in: "Fй" binds F, "ü" is written and bound as "?".
+int fieldKey(const QString &text);
 
 // The name the engine prints for a key (bindlist, its own config): a printable ASCII character
 // as itself, otherwise its table name, otherwise "0x" and two hex digits.

@@ -12,9 +12,17 @@ namespace EngineScript {
 // less one byte.
 constexpr qsizetype maxLine = 1023;
 
+// The command buffer that exec inserts a file into, ahead of what waits there; a file that does
+// not fit beside what waits is not inserted at all.
+constexpr qsizetype commandBuffer = 128 * 1024;
+
+// The bytes exec inserts for a script: its text up to the first NUL and a line end.
+qsizetype insertedSize(const QByteArray &script);
+
 struct Line {
     QByteArray text;
     qsizetype number; // of the text line it starts on, from 1
+    qsizetype end;    // where the next line starts in the inserted text
     bool cut = false; // longer than maxLine
 };
 

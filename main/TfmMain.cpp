@@ -319,7 +319,8 @@ void TfmMain::btOpenClick()
 
 TfmMain::Loaded TfmMain::loadConfig(const QString &path)
 {
-    const ConfigReading reading = ConfigReader::readFile(path);
+    const ConfigReading reading =
+        ConfigReader::readFile(QFile::encodeName(path), QFile::encodeName(gameFolder_));
     const WindowFields &windowFields = fields();
     Loaded loaded;
     loaded.notes = reading.notes;

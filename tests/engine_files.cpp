@@ -72,7 +72,7 @@ void writeNames()
 
 void printReading(const QString &path)
 {
-    const ConfigReading reading = ConfigReader::readFile(path);
+    const ConfigReading reading = ConfigReader::readFile(QFile::encodeName(path), ".");
     auto valueOf = [&reading](const QString &control) -> std::optional<QString> {
         for (const ConfigReading::Text &text : reading.texts) {
             if (text.field == control)

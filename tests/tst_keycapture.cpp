@@ -439,7 +439,7 @@ private slots:
         }
         for (const QString &name : names) {
             // Every name binds the key whose name it is, written into a bind list as it is.
-            const int key = EngineKeys::boundKey(name);
+            const int key = EngineKeys::fieldKey(name);
             QVERIFY2(key != EngineKeys::noKey && EngineKeys::nameOf(key) == name, qPrintable(name));
         }
     }

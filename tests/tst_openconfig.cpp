@@ -249,6 +249,13 @@ private slots:
             << "E" << QStringList{QStringLiteral("lbForward"), QStringLiteral("lbG")}
             << "Эта клавиша стоит и на «Движение Вперед (+forward)»: в игре сработает только одно "
                "действие";
+        // The bind list holds it in Windows-1251, and the game ends the key's name at the
+        // letter's byte.
+        QTest::newRow("a key with a letter beyond ASCII")
+            << "edG"
+            << "Eй" << QStringList{QStringLiteral("lbForward"), QStringLiteral("lbG")}
+            << "Эта клавиша стоит и на «Движение Вперед (+forward)»: в игре сработает только одно "
+               "действие";
         QTest::newRow("a name the game does not know")
             << "edG"
             << "VK_INS" << QStringList{QStringLiteral("lbG")}
