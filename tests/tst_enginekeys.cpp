@@ -68,6 +68,8 @@ void TestEngineKeys::boundKeyOfFieldText_data()
     QTest::addColumn<int>("key");
     QTest::newRow("a name") << QStringLiteral("MOUSE2") << int(Mouse2);
     QTest::newRow("a name split by a space") << QStringLiteral("MOUSE 1") << noKey;
+    // "bind a b ..." binds a to the rest, not to the action.
+    QTest::newRow("two keys") << QStringLiteral("a b") << noKey;
     // The line reads "bind c  ...": the engine skips the second space.
     QTest::newRow("a trailing space") << QStringLiteral("c ") << int('c');
     // The line would read "bind  ...": the space is no key there.
