@@ -26,6 +26,8 @@ NameFault nameFault(const QString &cfgName)
         return NameFault::KeyFile;
     if (QFile::encodeName(cfgName + QStringLiteral("1.cfg")).size() > EngineFiles::maxName)
         return NameFault::TooLong;
+    if (cfgName.endsWith(u'/'))
+        return NameFault::NoFileName;
     return NameFault::None;
 }
 

@@ -19,6 +19,7 @@ enum class NameFault {
     TwoColons,     // "::", refused as ".." is
     KeyFile,       // "q3key": the engine keeps files of that name from scripts
     TooLong,       // exec keeps the first 63 bytes of the file name
+    NoFileName,    // the last part is empty ("/", "sub/"): the files would be ".cfg" and "1.cfg"
 };
 
 // The longest file name, in the bytes the file system stores, that exec passes on whole.

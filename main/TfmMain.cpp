@@ -110,6 +110,9 @@ QString whyNameFails(NameFault fault, const QString &cfgName)
                               "русская — два.")
             .arg(maxExecName)
             .arg(cfgName + QStringLiteral("1.cfg"));
+    case NameFault::NoFileName:
+        return QStringLiteral("имя кончается косой чертой (/), и у файлов не будет имени — только "
+                              "«.cfg» и «1.cfg».");
     }
     return QString();
 }
@@ -275,8 +278,8 @@ void TfmMain::btSaveClick()
         return;
 
     CfgName = ui->edCfgName->text();
-    if (CfgName.isEmpty()) {
-        // Going on would write a hidden ".cfg" and a "1.cfg" beside it.
+    if (CfgName.trimmed().isEmpty()) {
+        // Going on would write a hidden ".cfg" and a "1.cfg" beside it, or " .cfg" for spaces.
         QMessageBox::warning(this, QStringLiteral("Имя конфига"),
                              QStringLiteral("Вы не указали имя конфига!"));
         return;

@@ -39,7 +39,8 @@ QStringList edgeNames()
             QString(58, u'n'),           QString(29, u'л'),       QStringLiteral("my \"cfg"),
             QStringLiteral("g\rh"),      QStringLiteral("i\nj"),  QStringLiteral("k\\l"),
             QStringLiteral("m..n"),      QStringLiteral("o."),    QStringLiteral("p::q"),
-            QStringLiteral("myq3key"),   QString(59, u'n'),       QString(29, u'ж') + u'n'};
+            QStringLiteral("myq3key"),   QString(59, u'n'),       QString(29, u'ж') + u'n',
+            QStringLiteral("r.s")};
 }
 
 void writeNames()

@@ -351,6 +351,10 @@ private slots:
         QTest::newRow("empty name warns after the question")
             << "" << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
             << QStringList{notice, question, QStringLiteral("Имя конфига")} << false;
+        // Else it would write " .cfg" and " 1.cfg".
+        QTest::newRow("a name of spaces alone warns as an empty one")
+            << "  " << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
+            << QStringList{notice, question, QStringLiteral("Имя конфига")} << false;
         // No exec line can name such a file (the engine test shows it).
         QTest::newRow("a name the game cannot run writes nothing")
             << "my \"cfg" << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
@@ -370,7 +374,7 @@ private slots:
         for (const auto &box : boxes)
             shown << box.caption;
         QCOMPARE(shown, captions);
-        if (name.isEmpty()) {
+        if (name.trimmed().isEmpty()) {
             QCOMPARE(boxes.last().text, QStringLiteral("Вы не указали имя конфига!"));
             QCOMPARE(boxes.last().icon, QMessageBox::Warning);
         } else if (captions.size() == 3) {
