@@ -25,9 +25,7 @@ char lower(char c)
 std::vector<Named> makeTable()
 {
     std::vector<Named> table;
-    auto add = [&table](const char *name, int key) {
-        table.push_back({QByteArray(name), key});
-    };
+    auto add = [&table](const char *name, int key) { table.push_back({QByteArray(name), key}); };
     auto addRun = [&table](const char *prefix, int first, int count, int from) {
         for (int i = 0; i < count; ++i)
             table.push_back({QByteArray(prefix) + QByteArray::number(from + i), first + i});

@@ -439,8 +439,9 @@ ConfigReading readFile(const QByteArray &path, const QByteArray &gameFolder)
     const QByteArray folder = folderOf(path);
     const QByteArray game = realPath(gameFolder);
     const QByteArray real = realPath(folder);
-    const bool inGame = !game.isEmpty()
-                        && (real == game || real.startsWith(game.endsWith('/') ? game : game + '/'));
+    const bool inGame =
+        !game.isEmpty()
+        && (real == game || real.startsWith(game.endsWith('/') ? game : game + '/'));
     const QByteArray root = inGame ? gameFolder : folder;
     return read(script, [&root](const QByteArray &name) {
         const QByteArray file = root + '/' + name;

@@ -232,7 +232,8 @@ void TestConfigReader::scriptFillsFields_data()
     QTest::newRow("a file as large as the command buffer runs nothing")
         << fov + QByteArray(EngineScript::commandBuffer - fov.size(), 'x') << "edFov" << none;
     QTest::newRow("a file one byte smaller runs")
-        << fov + QByteArray(EngineScript::commandBuffer - 1 - fov.size(), 'x') << "edFov" << "95";
+        << fov + QByteArray(EngineScript::commandBuffer - 1 - fov.size(), 'x') << "edFov"
+        << "95";
 }
 
 void TestConfigReader::scriptFillsFields()
@@ -271,8 +272,7 @@ void TestConfigReader::notes_data()
         << QByteArray("seta name \"" + QByteArray(1023 - 12, 'a') + "\"") << "";
     QTest::newRow("missing settings file")
         << QByteArray("exec lunmar1.cfg") << "exec lunmar1.cfg: файла нет";
-    QTest::newRow("exec adds .cfg")
-        << QByteArray("exec other") << "exec other.cfg: файла нет";
+    QTest::newRow("exec adds .cfg") << QByteArray("exec other") << "exec other.cfg: файла нет";
     QTest::newRow("unbindall and fed variables say nothing")
         << QByteArray("unbindall\nbind c \"weapon 1\"\nseta cg_fov 90") << "";
 }
@@ -453,10 +453,12 @@ void TestConfigReader::execAsTheEngine_data()
     QTest::addColumn<QString>("note");     // empty: no note at all
 
     const QByteArray set95 = "seta cg_fov 95";
-    QTest::newRow("default extension") << QByteArray("exec b") << set95 << "95" << "";
-    QTest::newRow("one leading slash is dropped") << QByteArray("exec /b") << set95 << "95" << "";
-    QTest::newRow("a folder under the game folder")
-        << QByteArray("exec sub/b.cfg") << set95 << "95" << "";
+    QTest::newRow("default extension") << QByteArray("exec b") << set95 << "95"
+                                       << "";
+    QTest::newRow("one leading slash is dropped") << QByteArray("exec /b") << set95 << "95"
+                                                  << "";
+    QTest::newRow("a folder under the game folder") << QByteArray("exec sub/b.cfg") << set95 << "95"
+                                                    << "";
     QTest::newRow("a dot in the last part adds no extension")
         << QByteArray("exec b.x") << set95 << QString() << "exec b.x: файла нет";
     QTest::newRow("a dot in a folder's name does")
@@ -464,13 +466,16 @@ void TestConfigReader::execAsTheEngine_data()
     QTest::newRow("no way up") << QByteArray("exec ../b") << set95 << QString()
                                << "exec ../b.cfg: такой путь игра не откроет";
     QTest::newRow("a second exec runs the file again")
-        << QByteArray("exec b\nseta cg_fov 90\nexec b") << set95 << "95" << "";
+        << QByteArray("exec b\nseta cg_fov 90\nexec b") << set95 << "95"
+        << "";
     // A file that runs itself ahead of its own rest fills the command buffer in the end.
     QTest::newRow("a file that runs itself stops where the buffer is full")
-        << QByteArray("exec b") << QByteArray("exec b\n" + comments(1024) + "seta cg_fov 95") << "95"
+        << QByteArray("exec b") << QByteArray("exec b\n" + comments(1024) + "seta cg_fov 95")
+        << "95"
         << "exec b.cfg: не влезает в буфер команд игры (128 КБ), игра его не выполнит";
     const QByteArray large = set95 + '\n' + comments(100 * 1024);
-    QTest::newRow("a nested file that fits") << QByteArray("exec b") << large << "95" << "";
+    QTest::newRow("a nested file that fits") << QByteArray("exec b") << large << "95"
+                                             << "";
     QTest::newRow("a nested file that does not fit beside what waits")
         << QByteArray("exec b\n" + comments(30 * 1024)) << large << QString()
         << "exec b.cfg: не влезает в буфер команд игры (128 КБ), игра его не выполнит";
@@ -519,8 +524,7 @@ void TestConfigReader::pairReopens()
     QString name = cfgName;
     saveConfigFiles(name, fields, game.path());
 
-    const ConfigReading reading =
-        readIn(game.filePath(cfgName + QStringLiteral(".cfg")), game);
+    const ConfigReading reading = readIn(game.filePath(cfgName + QStringLiteral(".cfg")), game);
     QVERIFY2(reading.notes.isEmpty(), qPrintable(reading.notes.join(u'\n')));
     DefaultFields opened;
     apply(reading, opened);

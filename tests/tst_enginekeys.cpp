@@ -52,7 +52,8 @@ void TestEngineKeys::keyOfName_data()
     QTest::newRow("engine's number of KP_NUMLOCK") << QByteArrayLiteral("KP_NUMLOCK") << 0xaf;
     QTest::newRow("engine's number of KP_EQUALS") << QByteArrayLiteral("KP_EQUALS") << 0xb1;
     QTest::newRow("engine's number of PAD0_A") << QByteArrayLiteral("PAD0_A") << 0x154;
-    QTest::newRow("engine's number of PAD0_TOUCHPAD") << QByteArrayLiteral("PAD0_TOUCHPAD") << 0x172;
+    QTest::newRow("engine's number of PAD0_TOUCHPAD")
+        << QByteArrayLiteral("PAD0_TOUCHPAD") << 0x172;
 }
 
 void TestEngineKeys::keyOfName()
