@@ -205,7 +205,9 @@ int TextFile::openTemporary(const QByteArray &folder)
     return EEXIST;
 }
 
-TextFile::TextFile(const QString &path) : target_(resolveLinks(QFile::encodeName(path)))
+TextFile::TextFile(const QString &path) : TextFile(QFile::encodeName(path)) {}
+
+TextFile::TextFile(const QByteArray &path) : target_(resolveLinks(path))
 {
     struct stat st;
     const bool exists = ::stat(target_.constData(), &st) == 0;

@@ -314,16 +314,16 @@ void TfmMain::btSaveClick()
 
 void TfmMain::btOpenClick()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Открыть конфиг"), gameFolder_, QStringLiteral("Конфиги (*.cfg)"));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть конфиг"),
+                                                      QFile::decodeName(gameFolder_),
+                                                      QStringLiteral("Конфиги (*.cfg)"));
     if (!path.isEmpty())
         openConfig(path);
 }
 
 TfmMain::Loaded TfmMain::loadConfig(const QString &path)
 {
-    const ConfigReading reading =
-        ConfigReader::readFile(QFile::encodeName(path), QFile::encodeName(gameFolder_));
+    const ConfigReading reading = ConfigReader::readFile(GameFolder::pathOf(path), gameFolder_);
     const WindowFields &windowFields = fields();
     Loaded loaded;
     loaded.notes = reading.notes;
@@ -391,22 +391,22 @@ void TfmMain::openConfig(const QString &path)
     QMessageBox::information(this, QStringLiteral("Открыть конфиг"), text);
 }
 
-void TfmMain::setGameFolder(const QString &folder)
+void TfmMain::setGameFolder(const QByteArray &folder)
 {
     gameFolder_ = folder;
-    ui->edGameDir->setText(GameFolder::shown(folder, QDir::homePath()));
+    ui->edGameDir->setText(GameFolder::shown(folder, GameFolder::home()));
 }
 
 void TfmMain::btGameDirClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"), gameFolder_);
+    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"), QFile::decodeName(gameFolder_));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     // The engines keep their game folders under hidden ones (~/.q3a/baseq3).
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    setGameFolder(dialog.selectedFiles().constFirst());
+    setGameFolder(GameFolder::pathOf(dialog.selectedFiles().constFirst()));
     GameFolder::remember(gameFolder_);
 }
 

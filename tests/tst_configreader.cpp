@@ -522,7 +522,7 @@ void TestConfigReader::pairReopens()
     fields.setText(QStringLiteral("edFov"), QStringLiteral("95"));
     fields.setText(QStringLiteral("edModel"), QStringLiteral("сарж"));
     QString name = cfgName;
-    saveConfigFiles(name, fields, game.path());
+    saveConfigFiles(name, fields, QFile::encodeName(game.path()));
 
     const ConfigReading reading = readIn(game.filePath(cfgName + QStringLiteral(".cfg")), game);
     QVERIFY2(reading.notes.isEmpty(), qPrintable(reading.notes.join(u'\n')));

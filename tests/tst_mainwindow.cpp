@@ -418,7 +418,7 @@ private slots:
         QCOMPARE(label->buddy(), line);
         QVERIFY(line->isReadOnly());
         QCOMPARE(line->text(), QDir::currentPath());
-        QCOMPARE(window->gameFolder(), QDir::currentPath());
+        QCOMPARE(window->gameFolder(), QFile::encodeName(QDir::currentPath()));
         QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name),
                  QStringLiteral("Папка игры:"));
 
@@ -450,7 +450,7 @@ private slots:
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.close();
         TfmMain started;
-        QCOMPARE(started.gameFolder(), game);
+        QCOMPARE(started.gameFolder(), QFile::encodeName(game));
         QCOMPARE(started.findChild<QLineEdit *>(QStringLiteral("edGameDir"))->text(),
                  QStringLiteral("~/.q3a/baseq3"));
 
@@ -488,8 +488,8 @@ private slots:
                      && buttons.contains(QStringLiteral("Отмена")),
                  qPrintable(buttons.join(u", ")));
         QCOMPARE(child<QLineEdit>("edGameDir")->text(), QStringLiteral("~/picked"));
-        QCOMPARE(GameFolder::remembered(), picked);
-        QCOMPARE(TfmMain().gameFolder(), picked);
+        QCOMPARE(GameFolder::remembered(), QFile::encodeName(picked));
+        QCOMPARE(TfmMain().gameFolder(), QFile::encodeName(picked));
 
         pressSave({QMessageBox::Yes, QMessageBox::Yes});
         QVERIFY(QFile::exists(picked + QStringLiteral("/lunmar1.cfg")));

@@ -205,7 +205,7 @@ private slots:
         QVERIFY(!watch.timedOut());
         QCOMPARE(title, QStringLiteral("Открыть конфиг"));
         QCOMPARE(filters, QStringList{QStringLiteral("Конфиги (*.cfg)")});
-        QCOMPARE(folder, QDir(window->gameFolder()).absolutePath());
+        QCOMPARE(folder, QDir(QFile::decodeName(window->gameFolder())).absolutePath());
         QTRY_COMPARE(text("edSSG"), QStringLiteral("F7"));
         QTRY_COMPARE(text("edCfgName"), QStringLiteral("keys"));
     }
