@@ -39,8 +39,8 @@ namespace {
 // each file runs the next from its last line. The reader stops at this depth, and once it has
 // gone through this many bytes of scripts (files that run each other twice over would take it
 // through more of them than the game ever runs).
-constexpr int maxExecDepth = 256;
-constexpr qsizetype maxScriptBytes = 64 * 1024 * 1024;
+constexpr int maxExecDepth = 32;
+constexpr qsizetype maxScriptBytes = 4 * 1024 * 1024;
 constexpr int examplesShown = 4;
 constexpr qsizetype exampleLength = 40;
 

@@ -470,7 +470,7 @@ void TestConfigReader::execAsTheEngine_data()
         << "";
     // A file that runs itself ahead of its own rest fills the command buffer in the end.
     QTest::newRow("a file that runs itself stops where the buffer is full")
-        << QByteArray("exec b") << QByteArray("exec b\n" + comments(1024) + "seta cg_fov 95")
+        << QByteArray("exec b") << QByteArray("exec b\n" + comments(8 * 1024) + "seta cg_fov 95")
         << "95"
         << "exec b.cfg: не влезает в буфер команд игры (128 КБ), игра его не выполнит";
     const QByteArray large = set95 + '\n' + comments(100 * 1024);
