@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     timespec start{}, end{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    const QString folder = GameFolder::atStartUp();
+    const QByteArray folder = GameFolder::atStartUp();
     clock_gettime(CLOCK_MONOTONIC, &end);
     std::printf("%lld\n", (end.tv_sec - start.tv_sec) * 1000000000LL + end.tv_nsec - start.tv_nsec);
     return folder.isEmpty() ? 1 : 0;

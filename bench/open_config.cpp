@@ -59,12 +59,12 @@ int main(int argc, char *argv[])
     window.fillPages();
 
     const double start = nowMs();
-    const int filled = window.openFlow().load(path).filled;
+    const int filled = window.openFlow().load(path, window.gameFolder()).filled;
     const double first = nowMs() - start;
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         const double begin = nowMs();
-        window.openFlow().load(path);
+        window.openFlow().load(path, window.gameFolder());
         ms.push_back(nowMs() - begin);
     }
     std::sort(ms.begin(), ms.end());

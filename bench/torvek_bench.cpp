@@ -250,7 +250,7 @@ void benchGameFolder()
         return median(ms);
     };
     printRow({"game folder search, nothing remembered", searchMs(), 0, "ms", 1});
-    GameFolder::remember(folder.filePath(QStringLiteral(".folder3")));
+    GameFolder::remember(QFile::encodeName(folder.filePath(QStringLiteral(".folder3"))));
     printRow({"  a folder remembered", searchMs(), 0, "ms", 1});
 
     QDir::setCurrent(previous);

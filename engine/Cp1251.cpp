@@ -1,5 +1,6 @@
 #include "engine/Cp1251.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -63,6 +64,9 @@ QByteArray toCp1251(QStringView text)
 
 QString fromCp1251(QByteArrayView bytes)
 {
+    // ASCII is itself in the code page, and a config is mostly ASCII.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     static QStringDecoder decoder = [] {
         QStringDecoder cp1251("windows-1251");
         if (!cp1251.isValid())

@@ -1,9 +1,9 @@
 #include "engine/EngineKeys.h"
 
-#include <xkbcommon/xkbcommon-keysyms.h>
+#include "engine/Cp1251.h"
+#include "engine/EngineScript.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace EngineKeys {
@@ -11,21 +11,24 @@ namespace EngineKeys {
 namespace {
 
 struct Named {
-    QString name;
+    QByteArray name;
     int key;
 };
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // The engine's own name table, in its order; numbered runs (JOY, AUX, WORLD, PAD0) are filled in
 // by count.
 std::vector<Named> makeTable()
 {
     std::vector<Named> table;
-    auto add = [&table](const char *name, int key) {
-        table.push_back({QString::fromLatin1(name), key});
-    };
+    auto add = [&table](const char *name, int key) { table.push_back({QByteArray(name), key}); };
     auto addRun = [&table](const char *prefix, int first, int count, int from) {
         for (int i = 0; i < count; ++i)
-            table.push_back({QString::fromLatin1(prefix) + QString::number(from + i), first + i});
+            table.push_back({QByteArray(prefix) + QByteArray::number(from + i), first + i});
     };
     add("TAB", Tab);
     add("ENTER", Enter);
@@ -131,18 +134,18 @@ const std::vector<Named> &table()
 }
 
 // "0x" followed by hex digits, as the engine reads it; -1 where it is not that.
-int hexKey(const QString &name)
+int hexKey(const QByteArray &name)
 {
-    if (name.size() < 3 || name[0] != u'0' || name[1] != u'x')
+    if (name.size() < 3 || name[0] != '0' || name[1] != 'x')
         return -1;
     int n = 0;
     for (qsizetype i = 2; i < name.size(); ++i) {
-        const char16_t c = name[i].toLower().unicode();
+        const char c = lower(name[i]);
         int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
         else
             return -1;
         n = n * 16 + digit;
@@ -152,42 +155,43 @@ int hexKey(const QString &name)
     return n;
 }
 
-bool isAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 } // namespace
 
-int keyOf(const QString &name)
+int keyOf(const QByteArray &name)
 {
     if (name.isEmpty())
         return noKey;
     if (name.size() == 1) {
         // Beyond ASCII the engine's byte is negative and binds nothing.
-        const char16_t c = name[0].unicode();
-        if (c >= 0x80)
+        const char c = name[0];
+        if (static_cast<signed char>(c) < 0)
             return noKey;
-        return isAsciiLetter(c) ? (c | 0x20) : c;
+        return lower(c);
     }
     if (const int hex = hexKey(name); hex >= 0)
         return hex;
     for (const Named &entry : table()) {
-        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (EngineScript::sameName(name, entry.name))
             return entry.key;
     }
     return noKey;
 }
 
-int boundKey(const QString &text)
+int boundKey(const QByteArray &key)
 {
-    for (const QChar c : text) {
-        if (c.unicode() <= u' ' || c == u'"' || c == u';')
-            return noKey;
-    }
-    if (text.contains(QLatin1String("//")) || text.contains(QLatin1String("/*")))
+    // Any one-word command does: the question is only what the line makes of the key's bytes.
+    const QList<EngineScript::Line> lines = EngineScript::lines("bind " + key + " x");
+    if (lines.isEmpty())
         return noKey;
-    return keyOf(text);
+    const QList<QByteArray> arguments = EngineScript::arguments(lines.first().text);
+    if (arguments.size() != 3 || arguments[2] != "x")
+        return noKey;
+    return keyOf(arguments[1]);
+}
+
+int fieldKey(const QString &text)
+{
+    return boundKey(toCp1251(text));
 }
 
 QString nameOf(int key)
@@ -198,238 +202,9 @@ QString nameOf(int key)
         return QString(QChar(key));
     for (const Named &entry : table()) {
         if (entry.key == key)
-            return entry.name;
+            return QString::fromLatin1(entry.name);
     }
     return QStringLiteral("0x%1").arg(key, 2, 16, QLatin1Char('0'));
-}
-
-QStringList tableNames()
-{
-    QStringList names;
-    names.reserve(qsizetype(table().size()));
-    for (const Named &entry : table())
-        names.append(entry.name);
-    return names;
-}
-
-namespace {
-
-// SDL's scancodes (USB usage numbers) of the Linux key codes up to the keypad's slash, as SDL
-// takes them on an evdev X server: the number of a WORLD key and the number row come from here.
-constexpr unsigned char sdlScancodes[] = {
-    0,  41, 30,  31, 32, 33,  34,  35, 36, 37,  38,  39,  45,  46,  42,  43,  20,  26,  8,  21,
-    23, 28, 24,  12, 18, 19,  47,  48, 40, 224, 4,   22,  7,   9,   10,  11,  13,  14,  15, 51,
-    52, 53, 225, 49, 29, 27,  6,   25, 5,  17,  16,  54,  55,  56,  229, 85,  226, 44,  57, 58,
-    59, 60, 61,  62, 63, 64,  65,  66, 67, 83,  71,  95,  96,  97,  86,  92,  93,  94,  87, 89,
-    90, 91, 98,  99, 0,  148, 100, 68, 69, 135, 146, 147, 138, 136, 139, 139, 88,  228, 84,
-};
-
-int sdlScancode(quint32 x11KeyCode)
-{
-    const quint32 evdev = x11KeyCode - 8;
-    return x11KeyCode >= 8 && evdev < std::size(sdlScancodes) ? sdlScancodes[evdev] : 0;
-}
-
-constexpr int sdlDigit1 = 30, sdlDigit0 = 39, lastWorldScancode = 95;
-
-// The character SDL gives a key for its keysym; 0 for none. Only whether it is ASCII matters
-// beyond ASCII, so the legacy keysyms of other alphabets all stand for some letter.
-char32_t characterOf(quint32 keysym)
-{
-    if ((keysym & 0xff000000) == 0x01000000)
-        return keysym & 0x00ffffff;
-    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
-        return keysym;
-    if (keysym > 0xff && keysym < 0xfe00)
-        return 0x80;
-    switch (keysym) {
-    case XKB_KEY_BackSpace:
-    case XKB_KEY_Tab:
-    case XKB_KEY_Return:
-    case XKB_KEY_Escape:
-        return keysym & 0xff;
-    case XKB_KEY_Delete:
-        return 0x7f;
-    default:
-        return 0;
-    }
-}
-
-struct SymbolKey {
-    quint32 keysym;
-    int key;
-};
-
-// The keys without a character that the engine names: SDL takes them by keysym, the engine by
-// SDL's key. Keypad keys keep their place whatever NumLock says.
-constexpr SymbolKey symbolKeys[] = {
-    {XKB_KEY_Pause, Pause},
-    {XKB_KEY_Scroll_Lock, ScrollLock},
-    {XKB_KEY_Sys_Req, SysReq},
-    {XKB_KEY_Home, Home},
-    {XKB_KEY_Left, LeftArrow},
-    {XKB_KEY_Up, UpArrow},
-    {XKB_KEY_Right, RightArrow},
-    {XKB_KEY_Down, DownArrow},
-    {XKB_KEY_Prior, PgUp},
-    {XKB_KEY_Next, PgDn},
-    {XKB_KEY_End, End},
-    {XKB_KEY_Print, Print},
-    {XKB_KEY_Insert, Ins},
-    {XKB_KEY_Undo, Undo},
-    {XKB_KEY_Menu, Menu},
-    {XKB_KEY_Help, Help},
-    {XKB_KEY_Mode_switch, Mode},
-    {XKB_KEY_Num_Lock, KpNumLock},
-    {XKB_KEY_KP_Enter, KpEnter},
-    {XKB_KEY_KP_Home, KpHome},
-    {XKB_KEY_KP_Left, KpLeftArrow},
-    {XKB_KEY_KP_Up, KpUpArrow},
-    {XKB_KEY_KP_Right, KpRightArrow},
-    {XKB_KEY_KP_Down, KpDownArrow},
-    {XKB_KEY_KP_Prior, KpPgUp},
-    {XKB_KEY_KP_Next, KpPgDn},
-    {XKB_KEY_KP_End, KpEnd},
-    {XKB_KEY_KP_Begin, Kp5},
-    {XKB_KEY_KP_Insert, KpIns},
-    {XKB_KEY_KP_Delete, KpDel},
-    {XKB_KEY_KP_Multiply, KpStar},
-    {XKB_KEY_KP_Add, KpPlus},
-    {XKB_KEY_KP_Subtract, KpMinus},
-    {XKB_KEY_KP_Decimal, KpDel},
-    {XKB_KEY_KP_Divide, KpSlash},
-    {XKB_KEY_KP_0, KpIns},
-    {XKB_KEY_KP_1, KpEnd},
-    {XKB_KEY_KP_2, KpDownArrow},
-    {XKB_KEY_KP_3, KpPgDn},
-    {XKB_KEY_KP_4, KpLeftArrow},
-    {XKB_KEY_KP_5, Kp5},
-    {XKB_KEY_KP_6, KpRightArrow},
-    {XKB_KEY_KP_7, KpHome},
-    {XKB_KEY_KP_8, KpUpArrow},
-    {XKB_KEY_KP_9, KpPgUp},
-    {XKB_KEY_Shift_L, Shift},
-    {XKB_KEY_Shift_R, Shift},
-    {XKB_KEY_Control_L, Ctrl},
-    {XKB_KEY_Control_R, Ctrl},
-    {XKB_KEY_Caps_Lock, CapsLock},
-    {XKB_KEY_Meta_L, Super},
-    {XKB_KEY_Meta_R, Super},
-    {XKB_KEY_Alt_L, Alt},
-    {XKB_KEY_Alt_R, Alt},
-    {XKB_KEY_ISO_Level3_Shift, Alt},
-    {XKB_KEY_Super_L, Super},
-    {XKB_KEY_Super_R, Super},
-    {XKB_KEY_Hyper_R, Menu},
-    {XKB_KEY_XF86PowerOff, Power},
-};
-
-// The engine's default console keys: it turns them into Console before any binding.
-bool isConsoleKey(int key)
-{
-    return key == '`' || key == '~';
-}
-
-struct UsKey {
-    quint32 code;
-    char plain;
-    char shifted;
-};
-constexpr UsKey usKeys[] = {
-    {10, '1', '!'}, {11, '2', '@'},  {12, '3', '#'}, {13, '4', '$'}, {14, '5', '%'},
-    {15, '6', '^'}, {16, '7', '&'},  {17, '8', '*'}, {18, '9', '('}, {19, '0', ')'},
-    {20, '-', '_'}, {21, '=', '+'},  {24, 'q', 'Q'}, {25, 'w', 'W'}, {26, 'e', 'E'},
-    {27, 'r', 'R'}, {28, 't', 'T'},  {29, 'y', 'Y'}, {30, 'u', 'U'}, {31, 'i', 'I'},
-    {32, 'o', 'O'}, {33, 'p', 'P'},  {34, '[', '{'}, {35, ']', '}'}, {38, 'a', 'A'},
-    {39, 's', 'S'}, {40, 'd', 'D'},  {41, 'f', 'F'}, {42, 'g', 'G'}, {43, 'h', 'H'},
-    {44, 'j', 'J'}, {45, 'k', 'K'},  {46, 'l', 'L'}, {47, ';', ':'}, {48, '\'', '"'},
-    {49, '`', '~'}, {51, '\\', '|'}, {52, 'z', 'Z'}, {53, 'x', 'X'}, {54, 'c', 'C'},
-    {55, 'v', 'V'}, {56, 'b', 'B'},  {57, 'n', 'N'}, {58, 'm', 'M'}, {59, ',', '<'},
-    {60, '.', '>'}, {61, '/', '?'},  {65, ' ', ' '}, {94, '<', '>'},
-};
-
-} // namespace
-
-int keyOfPress(quint32 x11KeyCode, quint32 keysym)
-{
-    const int scancode = sdlScancode(x11KeyCode);
-    if (scancode >= sdlDigit1 && scancode <= sdlDigit0)
-        return scancode == sdlDigit0 ? '0' : '1' + (scancode - sdlDigit1);
-    int key = noKey;
-    if (const char32_t c = characterOf(keysym)) {
-        switch (c) {
-        case 0x08:
-            key = Backspace;
-            break;
-        case 0x09:
-            key = Tab;
-            break;
-        case 0x0d:
-            key = Enter;
-            break;
-        case 0x1b:
-            key = Escape;
-            break;
-        case 0x7f:
-            key = Del;
-            break;
-        default:
-            if (c >= 0x20 && c < 0x7f)
-                key = int(c);
-            else if (c >= 0x80 && scancode > 0 && scancode <= lastWorldScancode)
-                key = World0 + scancode;
-        }
-    } else if (keysym >= XKB_KEY_F1 && keysym <= XKB_KEY_F15) {
-        key = F1 + int(keysym - XKB_KEY_F1);
-    } else {
-        for (const SymbolKey &entry : symbolKeys) {
-            if (entry.keysym == keysym)
-                key = entry.key;
-        }
-    }
-    return isConsoleKey(key) ? Console : key;
-}
-
-QList<int> pressKeys()
-{
-    QList<int> keys;
-    for (int c = 0x20; c < 0x7f; ++c) {
-        if (!(c >= 'A' && c <= 'Z') && !isConsoleKey(c))
-            keys.append(c);
-    }
-    keys << Backspace << Tab << Enter << Escape << Del;
-    for (int key = F1; key <= F15; ++key)
-        keys.append(key);
-    for (const SymbolKey &entry : symbolKeys)
-        keys.append(entry.key);
-    for (const unsigned char scancode : sdlScancodes) {
-        if (scancode > 0 && scancode <= lastWorldScancode
-            && !(scancode >= sdlDigit1 && scancode <= sdlDigit0))
-            keys.append(World0 + scancode);
-    }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    return keys;
-}
-
-quint32 usKeysym(quint32 x11KeyCode, bool shifted)
-{
-    for (const UsKey &entry : usKeys) {
-        if (entry.code == x11KeyCode)
-            return quint32(uchar(shifted ? entry.shifted : entry.plain));
-    }
-    return 0;
-}
-
-quint32 usKeyCode(quint32 keysym)
-{
-    for (bool shifted : {false, true}) {
-        for (const UsKey &entry : usKeys) {
-            if (quint32(uchar(shifted ? entry.shifted : entry.plain)) == keysym)
-                return entry.code;
-        }
-    }
-    return 0;
 }
 
 } // namespace EngineKeys

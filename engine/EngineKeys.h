@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
-// What the game engine knows of keys: the numbers its input gives key presses, the names its
-// bind command takes and its bind list prints, and how it reads a key name. Key capture, the
-// checks on the binding fields, the config reader and the tests all take keys from here.
+// What the game engine knows of keys: its key numbers, the names its bind command takes and its
+// bind list prints, and how it reads a key name. Key capture, the checks on the binding fields,
+// the config reader and the tests all take keys from here.
 namespace EngineKeys {
 
 // The engine's key numbers. Keys that give a printable ASCII character are that character in
@@ -84,37 +84,22 @@ enum Key : int {
 
 constexpr int noKey = -1;
 
-// The key a bind command takes for this name, as the engine reads it: a single character is
-// that character in lower case, "0x" and hex digits a key number, anything else is looked up in
-// the name table without regard to case. noKey where the engine binds nothing.
-int keyOf(const QString &name);
+// The key a bind command takes for this name, as the engine reads its bytes: a single character
+// is that character in lower case, "0x" and hex digits a key number, anything else is looked up
+// in the name table, ASCII letters matched in either case. noKey where the engine binds nothing.
+int keyOf(const QByteArray &name);
 
-// The key that the bind list line "bind <text> ..." binds, as the engine splits that line:
-// noKey where the text is empty, would be split (white space, quotes, ";", a comment) or names
-// no key.
-int boundKey(const QString &text);
+// The key that "bind <key> <command>" binds to the command, as the engine cuts and splits that
+// line, given the bytes written for <key>: noKey where they name no key or where the line would
+// not bind the command to it (empty, more than one word, a ";", a quote or a comment).
+int boundKey(const QByteArray &key);
+
+// The key a binding field's text binds once the bind list holds it in the code page it is
+// written in: "Fй" binds F, "ü" is written and bound as "?".
+int fieldKey(const QString &text);
 
 // The name the engine prints for a key (bindlist, its own config): a printable ASCII character
 // as itself, otherwise its table name, otherwise "0x" and two hex digits.
 QString nameOf(int key);
-
-// Every name of the engine's table, in its order.
-QStringList tableNames();
-
-// The key the engine's input layer hears for a key press, as it takes it from SDL on X11: the
-// number row by place, a key whose unshifted symbol is a printable ASCII character by that
-// character, any other character as the WORLD key of the key's place, a special key by its
-// symbol; the console key as Console. x11KeyCode is the key's place (the Linux key code plus 8,
-// 0 where unknown), keysym the X11 keysym the key gives without Shift in the layout the game
-// runs under. noKey where the engine hears no key.
-int keyOfPress(quint32 x11KeyCode, quint32 keysym);
-
-// Every key keyOfPress can give but Console.
-QList<int> pressKeys();
-
-// The keysym of a key of the main block on a US keyboard, without or with Shift; 0 elsewhere.
-quint32 usKeysym(quint32 x11KeyCode, bool shifted = false);
-// The key code of the US key that gives this character, with or without Shift; 0 for none.
-quint32 usKeyCode(quint32 keysym);
 
 } // namespace EngineKeys

@@ -22,6 +22,12 @@ char lower(char c)
 
 } // namespace
 
+qsizetype insertedSize(const QByteArray &script)
+{
+    const qsizetype nul = script.indexOf('\0');
+    return (nul < 0 ? script.size() : nul) + 1;
+}
+
 QList<Line> lines(const QByteArray &script)
 {
     // exec inserts the file up to its first NUL and a line end after it.
@@ -65,14 +71,14 @@ QList<Line> lines(const QByteArray &script)
             }
         }
         qsizetype length = i - start;
-        const bool cut = length >= maxLine;
+        const bool cut = length > maxLine;
         if (cut) {
             length = maxLine;
             i = start + maxLine;
         }
-        result.append(Line{QByteArray(data + start, length), lineNumber, cut});
         // Up to and with the byte that ended the line, which is dropped.
         const qsizetype next = std::min(i + 1, size);
+        result.append(Line{QByteArray(data + start, length), lineNumber, next, cut});
         lineNumber += std::count(data + start, data + next, '\n');
         start = next;
     }
@@ -125,6 +131,13 @@ QList<QByteArray> arguments(const QByteArray &line)
         if (!*text)
             return result;
     }
+}
+
+bool breaksArgument(const QByteArray &word)
+{
+    return std::any_of(word.cbegin(), word.cend(),
+                       [](char c) { return isBlank(c) || c == '"' || c == ';'; })
+           || word.contains("//") || word.contains("/*");
 }
 
 QByteArray argumentsFrom(const QList<QByteArray> &arguments, qsizetype first)

@@ -12,9 +12,17 @@ namespace EngineScript {
 // less one byte.
 constexpr qsizetype maxLine = 1023;
 
+// The command buffer that exec inserts a file into, ahead of what waits there; a file that does
+// not fit beside what waits is not inserted at all.
+constexpr qsizetype commandBuffer = 128 * 1024;
+
+// The bytes exec inserts for a script: its text up to the first NUL and a line end.
+qsizetype insertedSize(const QByteArray &script);
+
 struct Line {
     QByteArray text;
     qsizetype number; // of the text line it starts on, from 1
+    qsizetype end;    // where the next line starts in the inserted text
     bool cut = false; // longer than maxLine
 };
 
@@ -27,6 +35,11 @@ QList<Line> lines(const QByteArray &script);
 // beyond ASCII included (the engine's chars are signed); a quoted argument runs to the next
 // quote or the end of the line; "//" ends the line and "/* */" is skipped.
 QList<QByteArray> arguments(const QByteArray &line);
+
+// Whether these bytes, standing unquoted in a command line, would not come back as one whole
+// argument: they hold a blank byte (those from 0x80 up too), a quote, ";" (which ends the
+// command), "//" or "/*".
+bool breaksArgument(const QByteArray &word);
 
 // Arguments from the given one on, joined by single spaces: what bind and set take as their
 // command or value.

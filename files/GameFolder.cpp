@@ -6,6 +6,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <cstring>
 #include <strings.h>
@@ -24,11 +27,28 @@ QSettings settings()
                      QStringLiteral("torvek"));
 }
 
-bool isFolder(const QString &path)
+bool isFolder(const QByteArray &path)
 {
     struct stat st;
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0
-           && S_ISDIR(st.st_mode);
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The one entry of the folder whose name reads as this text; empty where none or several do.
+QByteArray entryNamed(const QByteArray &folder, const QString &name)
+{
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return QByteArray();
+    QByteArray found;
+    int count = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (QFile::decodeName(entry->d_name) == name) {
+            found = entry->d_name;
+            ++count;
+        }
+    }
+    ::closedir(dir);
+    return count == 1 ? found : QByteArray();
 }
 
 bool namesGameFile(const char *name)
@@ -43,9 +63,9 @@ bool namesGameFile(const char *name)
 
 namespace GameFolder {
 
-bool holdsGame(const QString &folder)
+bool holdsGame(const QByteArray &folder)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return false;
     bool found = false;
@@ -59,8 +79,8 @@ bool holdsGame(const QString &folder)
     return found;
 }
 
-QString find(const QString &current, const QString &remembered, const QString &home,
-             bool *rememberedGone)
+QByteArray find(const QByteArray &current, const QByteArray &remembered, const QByteArray &home,
+                bool *rememberedGone)
 {
     if (rememberedGone)
         *rememberedGone = false;
@@ -72,12 +92,12 @@ QString find(const QString &current, const QString &remembered, const QString &h
         if (rememberedGone)
             *rememberedGone = true;
     }
-    QString newest;
+    QByteArray newest;
     struct timespec newestTime = {};
     for (const char *folder : engineFolders) {
-        const QString candidate = home + u'/' + QString::fromLatin1(folder);
+        const QByteArray candidate = home + '/' + folder;
         struct stat st;
-        const QByteArray config = QFile::encodeName(candidate + QStringLiteral("/q3config.cfg"));
+        const QByteArray config = candidate + "/q3config.cfg";
         if (::stat(config.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (newest.isEmpty() || st.st_mtim.tv_sec > newestTime.tv_sec
@@ -90,38 +110,47 @@ QString find(const QString &current, const QString &remembered, const QString &h
     return newest.isEmpty() ? current : newest;
 }
 
-QString atStartUp()
+QByteArray atStartUp()
 {
-    const QString chosen = remembered();
+    const QByteArray chosen = remembered();
     // A current folder that has been removed has no path: the save then fails there, as always.
-    QString current = QDir::currentPath();
-    if (current.isEmpty())
-        current = QStringLiteral(".");
+    QByteArray current(PATH_MAX, Qt::Uninitialized);
+    if (::getcwd(current.data(), size_t(current.size())))
+        current.truncate(qsizetype(std::strlen(current.constData())));
+    else
+        current = ".";
     bool gone = false;
-    const QString folder = find(current, chosen, QDir::homePath(), &gone);
+    const QByteArray folder = find(current, chosen, home(), &gone);
     if (gone)
         forget();
     return folder;
 }
 
-QString shown(const QString &folder, const QString &home)
+QByteArray home()
+{
+    const QByteArray home = qgetenv("HOME");
+    return home.isEmpty() ? QFile::encodeName(QDir::homePath()) : home;
+}
+
+QString shown(const QByteArray &folder, const QByteArray &home)
 {
     // A home at the root would turn every path into one under "~".
-    if (home.isEmpty() || home == u'/')
-        return folder;
+    if (home.isEmpty() || home == "/")
+        return QFile::decodeName(folder);
     if (folder == home)
         return QStringLiteral("~");
-    if (folder.startsWith(home) && folder.at(home.size()) == u'/')
-        return u'~' + folder.mid(home.size());
-    return folder;
+    if (folder.startsWith(home) && folder.at(home.size()) == '/')
+        return u'~' + QFile::decodeName(folder.mid(home.size()));
+    return QFile::decodeName(folder);
 }
 
-QString remembered()
+QByteArray remembered()
 {
-    return settings().value(QString::fromLatin1(settingKey)).toString();
+    // Kept as bytes; an older version kept the text, which converts to its UTF-8.
+    return settings().value(QString::fromLatin1(settingKey)).toByteArray();
 }
 
-void remember(const QString &folder)
+void remember(const QByteArray &folder)
 {
     settings().setValue(QString::fromLatin1(settingKey), folder);
 }
@@ -129,6 +158,26 @@ void remember(const QString &folder)
 void forget()
 {
     settings().remove(QString::fromLatin1(settingKey));
+}
+
+QByteArray pathOf(const QString &path)
+{
+    const QByteArray direct = QFile::encodeName(path);
+    struct stat st;
+    if (!path.contains(QChar::ReplacementCharacter) || ::lstat(direct.constData(), &st) == 0)
+        return direct;
+    QByteArray result = path.startsWith(u'/') ? QByteArrayLiteral("/") : QByteArray();
+    for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
+        QByteArray bytes = QFile::encodeName(part);
+        if (part.contains(QChar::ReplacementCharacter)) {
+            if (const QByteArray entry = entryNamed(result, part); !entry.isEmpty())
+                bytes = entry;
+        }
+        if (!result.isEmpty() && !result.endsWith('/'))
+            result += '/';
+        result += bytes;
+    }
+    return result;
 }
 
 } // namespace GameFolder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The folder the save writes into. At start-up it is the first that applies: the current folder
@@ -7,27 +8,37 @@
 // last time, while it exists; the game folder of an engine Debian packages, where it keeps its
 // q3config.cfg (the newest where there are several); else the current folder. The search lists
 // the current folder and takes one stat of each other candidate; it opens no file.
+// Folders are the file system's bytes throughout, so that one whose name is not UTF-8 is kept as
+// it is.
 namespace GameFolder {
 
 // The folder at start-up from the given current and home folders and the remembered one ("" for
 // none). A remembered folder that has gone sets rememberedGone.
-QString find(const QString &current, const QString &remembered, const QString &home,
-             bool *rememberedGone = nullptr);
+QByteArray find(const QByteArray &current, const QByteArray &remembered, const QByteArray &home,
+                bool *rememberedGone = nullptr);
 
 // find() for this process: its current folder, the home folder and the program's setting, which
 // is dropped where its folder has gone.
-QString atStartUp();
+QByteArray atStartUp();
 
 // Holds a .pk3 file or a q3config.cfg, going by the folder's listing alone.
-bool holdsGame(const QString &folder);
+bool holdsGame(const QByteArray &folder);
+
+// The home folder's bytes.
+QByteArray home();
 
 // The folder as the player reads it: the home folder written as "~".
-QString shown(const QString &folder, const QString &home);
+QString shown(const QByteArray &folder, const QByteArray &home);
 
 // The program's one setting, kept where the platform keeps application settings: the folder
 // chosen with the button.
-QString remembered();
-void remember(const QString &folder);
+QByteArray remembered();
+void remember(const QByteArray &folder);
 void forget();
+
+// The bytes of a path that Qt hands over as text, as a dialog's choice: where the text names no
+// file as it stands (a name that is not UTF-8 comes as U+FFFD), each such part is the one entry of
+// its folder whose name reads as it.
+QByteArray pathOf(const QString &path);
 
 } // namespace GameFolder

@@ -39,7 +39,11 @@ RegularFile failed(RegularFile::Outcome outcome, int errorNumber = 0)
 
 RegularFile RegularFile::read(const QString &path, qint64 limit)
 {
-    const QByteArray name = QFile::encodeName(path);
+    return read(QFile::encodeName(path), limit);
+}
+
+RegularFile RegularFile::read(const QByteArray &name, qint64 limit)
+{
     const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return failed(Outcome::CannotOpen, errno);

@@ -14,4 +14,6 @@ struct RegularFile {
     QByteArray bytes;    // what was read
 
     static RegularFile read(const QString &path, qint64 limit);
+    // The path in the file system's bytes, which need not be UTF-8.
+    static RegularFile read(const QByteArray &path, qint64 limit);
 };

@@ -198,7 +198,9 @@ int TextFile::openTemporary(const QByteArray &folder)
     return EEXIST;
 }
 
-TextFile::TextFile(const QString &path) : target_(resolveLinks(QFile::encodeName(path)))
+TextFile::TextFile(const QString &path) : TextFile(QFile::encodeName(path)) {}
+
+TextFile::TextFile(const QByteArray &path) : target_(resolveLinks(path))
 {
     struct stat st;
     const bool exists = ::stat(target_.constData(), &st) == 0;
@@ -299,11 +301,17 @@ void TextFile::close()
     ::close(fd_);
     fd_ = -1;
 
+    // Until the folder is synced the rename may not survive a crash: a save that cannot be sure
+    // of it has failed. A file system that cannot sync a folder says so with EINVAL; there is
+    // nothing more to do on it.
     const int folder = ::open(folderOf(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    if (folder < 0)
+        fail(errno);
+    const int synced = ::fsync(folder);
+    const int error = errno;
+    ::close(folder);
+    if (synced != 0 && error != EINVAL)
+        fail(error);
 }
 
 void TextFile::discard() noexcept

@@ -25,6 +25,8 @@ class TextFile : public LineSink
 {
 public:
     explicit TextFile(const QString &path);
+    // The path in the file system's bytes, which need not be UTF-8.
+    explicit TextFile(const QByteArray &path);
     ~TextFile() override;
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;

@@ -3,20 +3,22 @@
 #include "files/RegularFile.h"
 
 #include "engine/Cp1251.h"
+#include "engine/EngineFiles.h"
 #include "engine/EngineKeys.h"
 #include "engine/EngineScript.h"
 #include "format/Layout.h"
 #include "format/Presets.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -33,8 +35,12 @@ namespace ConfigReader {
 
 namespace {
 
-// exec follows exec; the engine goes on until its command buffer overflows.
-constexpr int maxExecDepth = 8;
+// exec follows exec; the engine goes on until its command buffer overflows, or for good where
+// each file runs the next from its last line. The reader stops at this depth, and once it has
+// gone through this many bytes of scripts (files that run each other twice over would take it
+// through more of them than the game ever runs).
+constexpr int maxExecDepth = 32;
+constexpr qsizetype maxScriptBytes = 4 * 1024 * 1024;
 constexpr int examplesShown = 4;
 constexpr qsizetype exampleLength = 40;
 
@@ -43,25 +49,11 @@ QString shortened(const QString &text)
     return text.size() <= exampleLength ? text : text.left(exampleLength - 1) + u'…';
 }
 
-// One file's bytes as text: UTF-8 where the whole file is valid UTF-8, else Windows-1251.
-class Decoding
+// Text in a script is the code page the program writes; only file names are the file system's.
+QString text(const QByteArray &bytes)
 {
-public:
-    explicit Decoding(const QByteArray &bytes)
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8.decode(bytes); // decoding happens when the result is taken
-        Q_UNUSED(text);
-        utf8_ = !utf8.hasError();
-    }
-    QString operator()(const QByteArray &bytes) const
-    {
-        return utf8_ ? QString::fromUtf8(bytes) : fromCp1251(bytes);
-    }
-
-private:
-    bool utf8_ = false;
-};
+    return fromCp1251(bytes);
+}
 
 struct Bound {
     QString keyText; // the key as the file names it
@@ -84,9 +76,15 @@ public:
 
     ConfigReading read(const QByteArray &script)
     {
-        const Decoding decode(script);
-        readHeader(script, decode);
-        runScript(script, decode, 0);
+        // Run from the console, with nothing else waiting in the command buffer.
+        if (EngineScript::insertedSize(script) > EngineScript::commandBuffer) {
+            reading_.notes << QStringLiteral("Файл больше буфера команд игры (%1 КБ): игра не "
+                                             "выполнит из него ничего")
+                                  .arg(EngineScript::commandBuffer / 1024);
+            return std::move(reading_);
+        }
+        readHeader(script);
+        runScript(script, 0, 0);
         reading_.settingsFile = header_ && !bound_ && set_;
         takeBindings();
         takePresets();
@@ -100,7 +98,7 @@ public:
 private:
     // The bind list and the settings file this program writes carry the player name in their
     // header box, which the game skips as a comment.
-    void readHeader(const QByteArray &script, const Decoding &decode)
+    void readHeader(const QByteArray &script)
     {
         qsizetype from = 0;
         for (int line = 0; line < 5 && from < script.size(); ++line) {
@@ -110,7 +108,7 @@ private:
             QByteArray text = script.mid(from, end - from);
             if (text.endsWith('\r'))
                 text.chop(1);
-            if (const std::optional<QString> name = headerName(decode(text))) {
+            if (const std::optional<QString> name = headerName(ConfigReader::text(text))) {
                 header_ = true;
                 setText(QStringLiteral("edNick"), *name);
                 return;
@@ -119,8 +117,19 @@ private:
         }
     }
 
-    void runScript(const QByteArray &script, const Decoding &decode, int depth)
+    // waiting: the bytes behind the script in the command buffer, which an exec in it must leave
+    // room for.
+    void runScript(const QByteArray &script, int depth, qsizetype waiting)
     {
+        const qsizetype inserted = EngineScript::insertedSize(script);
+        scriptBytes_ += inserted;
+        if (scriptBytes_ > maxScriptBytes) {
+            if (!tooMuch_)
+                reading_.notes << QStringLiteral("Файлы запускают друг друга слишком много раз: "
+                                                 "прочитано не всё");
+            tooMuch_ = true;
+            return;
+        }
         if (const qsizetype nul = script.indexOf('\0'); nul >= 0) {
             reading_.notes << QStringLiteral("Строка %1: нулевой байт; дальше файл не читается, "
                                              "как и в игре")
@@ -137,40 +146,43 @@ private:
             }
             const QList<QByteArray> arguments = EngineScript::arguments(line.text);
             if (!arguments.isEmpty())
-                run(arguments, decode, depth);
+                run(arguments, depth, inserted - line.end + waiting);
+            if (tooMuch_)
+                return;
         }
     }
 
-    void run(const QList<QByteArray> &arguments, const Decoding &decode, int depth)
+    void run(const QList<QByteArray> &arguments, int depth, qsizetype waiting)
     {
         using EngineScript::sameName;
         const QByteArray &command = arguments[0];
         const qsizetype count = arguments.size();
         if (sameName(command, "bind") && count >= 3) {
-            bind(decode(arguments[1]), EngineScript::argumentsFrom(arguments, 2));
+            bind(arguments[1], EngineScript::argumentsFrom(arguments, 2));
         } else if (sameName(command, "unbind") && count == 2) {
-            keys_.erase(EngineKeys::keyOf(decode(arguments[1])));
+            keys_.erase(EngineKeys::keyOf(arguments[1]));
         } else if (sameName(command, "unbindall")) {
             keys_.clear();
             refused_.clear();
         } else if ((sameName(command, "set") || sameName(command, "seta")
                     || sameName(command, "sets") || sameName(command, "setu"))
                    && count >= 3) {
-            set(arguments[1], EngineScript::argumentsFrom(arguments, 2), decode);
+            set(arguments[1], EngineScript::argumentsFrom(arguments, 2));
         } else if ((sameName(command, "exec") || sameName(command, "execq")) && count == 2) {
-            exec(decode(arguments[1]), depth);
+            exec(arguments[1], depth, waiting);
         } else if (count >= 2 && settings_.contains(command.toLower())) {
             // A variable's name as the command sets it.
-            set(command, EngineScript::argumentsFrom(arguments, 1), decode);
+            set(command, EngineScript::argumentsFrom(arguments, 1));
         } else {
-            ignore(decode(EngineScript::argumentsFrom(arguments, 0)));
+            ignore(text(EngineScript::argumentsFrom(arguments, 0)));
         }
     }
 
-    void bind(const QString &keyText, const QByteArray &command)
+    void bind(const QByteArray &keyBytes, const QByteArray &command)
     {
         bound_ = true;
-        const int key = EngineKeys::keyOf(keyText);
+        const QString keyText = text(keyBytes);
+        const int key = EngineKeys::keyOf(keyBytes);
         if (key != EngineKeys::noKey) {
             keys_[key] = {keyText, command, order_++};
             return;
@@ -191,7 +203,7 @@ private:
         return std::nullopt;
     }
 
-    void set(const QByteArray &name, const QByteArray &value, const Decoding &decode)
+    void set(const QByteArray &name, const QByteArray &value)
     {
         set_ = true;
         const QByteArray variable = name.toLower();
@@ -201,39 +213,42 @@ private:
         }
         const auto setting = settings_.find(variable);
         if (setting == settings_.end()) {
-            ignore(decode(name) + u' ' + decode(value));
+            ignore(text(name) + u' ' + text(value));
             return;
         }
         if (!setting->control.isEmpty() && !setting->checkBox) {
-            setText(setting->control, decode(value));
+            setText(setting->control, text(value));
         } else if (setting->checkBox) {
             if (value == "1" || value == "0")
                 setChecked(setting->control, value == "1");
             else
                 reading_.fieldNotes.push_back({setting->control,
                                                ConfigReading::FieldNote::Kind::NotZeroOrOne,
-                                               {shortened(decode(value))}});
-        } else if (decode(value) != setting->fixedValue) {
+                                               {shortened(text(value))}});
+        } else if (text(value) != setting->fixedValue) {
             // The program writes its own value there.
-            ignore(decode(name) + u' ' + decode(value));
+            ignore(text(name) + u' ' + text(value));
         }
     }
 
-    void exec(QString name, int depth)
+    void exec(const QByteArray &argument, int depth, qsizetype waiting)
     {
-        // As the engine's exec: ".cfg" unless the name has an extension.
-        const qsizetype dot = name.lastIndexOf(u'.');
-        if (dot < 0 || dot < name.lastIndexOf(u'/'))
-            name += QStringLiteral(".cfg");
-        if (depth >= maxExecDepth || executed_.contains(name)) {
-            reading_.notes
-                << QStringLiteral("exec %1: уже прочитан, второй раз не читается").arg(name);
+        const QByteArray file = EngineFiles::execName(argument);
+        const QString name = QFile::decodeName(file);
+        if (depth >= maxExecDepth) {
+            reading_.notes << QStringLiteral("exec %1: глубже %2 вложенных exec не читается")
+                                  .arg(name)
+                                  .arg(maxExecDepth);
             return;
         }
-        executed_ << name;
+        const std::optional<QByteArray> path = EngineFiles::gamePath(file);
+        if (!path) {
+            reading_.notes << QStringLiteral("exec %1: такой путь игра не откроет").arg(name);
+            return;
+        }
         QByteArray script;
         try {
-            script = findFile_(name);
+            script = findFile_(*path);
         } catch (const ConfigReadError &error) {
             // The bind list this program writes ends by running its settings file.
             if (header_ && depth == 0)
@@ -245,7 +260,14 @@ private:
                 reading_.notes << QStringLiteral("exec %1: %2").arg(name, error.message());
             return;
         }
-        runScript(script, Decoding(script), depth + 1);
+        if (EngineScript::insertedSize(script) + waiting > EngineScript::commandBuffer) {
+            reading_.notes << QStringLiteral("exec %1: не влезает в буфер команд игры (%2 КБ), "
+                                             "игра его не выполнит")
+                                  .arg(name)
+                                  .arg(EngineScript::commandBuffer / 1024);
+            return;
+        }
+        runScript(script, depth + 1, waiting);
     }
 
     void ignore(const QString &command)
@@ -370,10 +392,11 @@ private:
     std::map<int, Bound> keys_;
     std::map<int, QString> refused_; // action index to the key name the game refused
     QHash<QByteArray, QByteArray> presetValues_;
-    QStringList executed_;
     QStringList ignored_;
     int ignoredCount_ = 0;
     int order_ = 0;
+    qsizetype scriptBytes_ = 0;
+    bool tooMuch_ = false;
     bool header_ = false;
     bool bound_ = false;
     bool set_ = false;
@@ -408,6 +431,25 @@ QString whyNotRead(int error)
     return QStringLiteral("системная ошибка номер %1").arg(error);
 }
 
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// The folder with its links resolved; empty where it does not exist.
+QByteArray realPath(const QByteArray &folder)
+{
+    char *real = ::realpath(folder.constData(), nullptr);
+    if (!real)
+        return QByteArray();
+    const QByteArray result(real);
+    std::free(real);
+    return result;
+}
+
 [[noreturn]] void raise(const QString &path, int error)
 {
     throw ConfigReadError(
@@ -421,35 +463,41 @@ ConfigReading read(const QByteArray &script, const FindFile &findFile)
     return Reader(findFile).read(script);
 }
 
-ConfigReading readFile(const QString &path)
+ConfigReading readFile(const QByteArray &path, const QByteArray &gameFolder)
 {
     const QByteArray script = readBytes(path);
-    const QDir folder = QFileInfo(path).dir();
-    return read(script, [&folder](const QString &name) {
-        // The game's file system takes no absolute path and no way up.
-        if (QDir::isAbsolutePath(name) || name.contains(QStringLiteral("..")))
-            throw ConfigReadError(QStringLiteral("такой путь игра не откроет"));
-        if (!QFileInfo::exists(folder.filePath(name)))
-            throw ConfigReadError(QStringLiteral("файла нет рядом"));
-        return readBytes(folder.filePath(name));
+    const QByteArray folder = folderOf(path);
+    const QByteArray game = realPath(gameFolder);
+    const QByteArray real = realPath(folder);
+    const bool inGame =
+        !game.isEmpty()
+        && (real == game || real.startsWith(game.endsWith('/') ? game : game + '/'));
+    const QByteArray root = inGame ? gameFolder : folder;
+    return read(script, [&root](const QByteArray &name) {
+        const QByteArray file = root + '/' + name;
+        struct stat st;
+        if (::stat(file.constData(), &st) != 0 && errno == ENOENT)
+            throw ConfigReadError(QStringLiteral("файла нет"));
+        return readBytes(file);
     });
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readBytes(const QByteArray &path)
 {
     RegularFile file = RegularFile::read(path, maxFileSize);
+    const QString shown = QFile::decodeName(path);
     switch (file.outcome) {
     case RegularFile::Outcome::Read:
         break;
     case RegularFile::Outcome::CannotOpen:
-        raise(path, file.errorNumber);
+        raise(shown, file.errorNumber);
     case RegularFile::Outcome::NotRegular:
         throw ConfigReadError(QStringLiteral("%1 — не файл с конфигом (папка, канал или "
                                              "устройство)")
-                                  .arg(path));
+                                  .arg(shown));
     case RegularFile::Outcome::TooLarge:
         throw ConfigReadError(QStringLiteral("Файл %1 больше %2 КБ: это не конфиг")
-                                  .arg(path)
+                                  .arg(shown)
                                   .arg(maxFileSize / 1024));
     }
     return std::move(file.bytes);

@@ -57,19 +57,21 @@ namespace ConfigReader {
 // The largest file read; a real q3config.cfg is a few tens of kB.
 constexpr qint64 maxFileSize = 1024 * 1024;
 
-// Finds the file an exec line names; throws ConfigReadError where it cannot be read.
-using FindFile = std::function<QByteArray(const QString &name)>;
+// Finds the file an exec line names by its path under the game folder, in the file system's
+// bytes; throws ConfigReadError where it cannot be read.
+using FindFile = std::function<QByteArray(const QByteArray &path)>;
 
-// Reads a script's bytes. Each file is taken as UTF-8 where it is valid UTF-8, otherwise as
-// Windows-1251, the code page the program writes.
+// Reads a script's bytes as the game runs them: its texts in Windows-1251, the code page the
+// program writes, the names of the files it runs in the file system's encoding.
 ConfigReading read(const QByteArray &script, const FindFile &findFile);
 
-// Reads the file, and files its exec lines name from the same folder. Throws ConfigReadError when
-// the file itself cannot be read.
-ConfigReading readFile(const QString &path);
+// Reads the file, and the files its exec lines name, where the game finds them: under the game
+// folder when the file lies in it, else beside the file. Paths are the file system's bytes.
+// Throws ConfigReadError when the file itself cannot be read.
+ConfigReading readFile(const QByteArray &path, const QByteArray &gameFolder);
 
 // The bytes of a regular file of at most maxFileSize bytes, read without waiting on a FIFO or a
 // device. Throws ConfigReadError.
-QByteArray readBytes(const QString &path);
+QByteArray readBytes(const QByteArray &path);
 
 } // namespace ConfigReader

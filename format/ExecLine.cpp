@@ -1,8 +1,9 @@
 #include "format/ExecLine.h"
 
-#include <QFile>
+#include "engine/EngineFiles.h"
+#include "engine/EngineScript.h"
 
-#include <algorithm>
+#include <QFile>
 
 NameFault nameFault(const QString &cfgName)
 {
@@ -14,31 +15,28 @@ NameFault nameFault(const QString &cfgName)
         return NameFault::NullCharacter;
     if (cfgName.contains(u'\\'))
         return NameFault::Backslash;
-    if (cfgName.contains(QStringLiteral("..")))
+    const EngineFiles::Refusal refusal = EngineFiles::refusal(QFile::encodeName(cfgName));
+    if (refusal == EngineFiles::Refusal::TwoDots)
         return NameFault::TwoDots;
     if (cfgName.endsWith(u'.'))
         return NameFault::EndsInDot;
-    if (cfgName.contains(QStringLiteral("::")))
+    if (refusal == EngineFiles::Refusal::TwoColons)
         return NameFault::TwoColons;
-    // The engine compares this one case by case.
-    if (cfgName.contains(QStringLiteral("q3key")))
+    if (refusal == EngineFiles::Refusal::KeyFile)
         return NameFault::KeyFile;
-    if (QFile::encodeName(cfgName + QStringLiteral("1.cfg")).size() > maxExecName)
+    if (QFile::encodeName(cfgName + QStringLiteral("1.cfg")).size() > EngineFiles::maxName)
         return NameFault::TooLong;
+    if (cfgName.endsWith(u'/'))
+        return NameFault::NoFileName;
     return NameFault::None;
 }
 
 QByteArray execLine(const QString &file)
 {
     QByteArray name = QFile::encodeName(file);
-    // The game splits a command at every byte it reads as at or below the space (its chars are
-    // signed, so letters beyond ASCII count too) and cuts it at ";", "//" and "/*": such a name
-    // runs only when quoted. A double quote it cannot read in any form.
-    const bool splits =
-        std::any_of(name.cbegin(), name.cend(),
-                    [](char c) { return uchar(c) <= ' ' || uchar(c) >= 0x80 || c == ';'; })
-        || name.contains("//") || name.contains("/*");
-    if (splits && !name.contains('"'))
+    // A name the game would split runs only when quoted; a double quote it cannot read in any
+    // form.
+    if (EngineScript::breaksArgument(name) && !name.contains('"'))
         name = '"' + name + '"';
     return "   exec " + name;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineFiles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,10 +19,11 @@ enum class NameFault {
     TwoColons,     // "::", refused as ".." is
     KeyFile,       // "q3key": the engine keeps files of that name from scripts
     TooLong,       // exec keeps the first 63 bytes of the file name
+    NoFileName,    // the last part is empty ("/", "sub/"): the files would be ".cfg" and "1.cfg"
 };
 
 // The longest file name, in the bytes the file system stores, that exec passes on whole.
-constexpr int maxExecName = 63;
+constexpr int maxExecName = EngineFiles::maxName;
 
 // Why the game cannot run the two files a save of cfgName would write; None when it can.
 NameFault nameFault(const QString &cfgName);

@@ -4,16 +4,18 @@
 #include "files/TextFile.h"
 #include "format/Layout.h"
 
+#include <QFile>
+
 namespace {
 
-QString pathOf(const QString &folder, const QString &name)
+QByteArray pathOf(const QByteArray &folder, const QString &name)
 {
-    return folder + u'/' + name + QStringLiteral(".cfg");
+    return folder + '/' + QFile::encodeName(name + QStringLiteral(".cfg"));
 }
 
 } // namespace
 
-void saveConfigFiles(QString &cfgName, const FieldSource &fields, const QString &folder)
+void saveConfigFiles(QString &cfgName, const FieldSource &fields, const QByteArray &folder)
 {
     requireCp1251();
     TextFile bindList(pathOf(folder, cfgName));

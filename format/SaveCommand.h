@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class FieldSource;
 
 // Writes the bind list file "<folder>/<cfgName>.cfg" and then the settings file
-// "<folder>/<cfgName>1.cfg".
+// "<folder>/<cfgName>1.cfg". The folder is the file system's bytes.
 // cfgName gets "1" appended once the bind list is written. Throws EncodingError before any file is
 // touched where Windows-1251 cannot be encoded, and InOutError at the first failed open, line or
 // close. A file that did not complete is left as it was before, unless its folder takes no new
 // file and it was written in place (TextFile): then it holds what was written.
 void saveConfigFiles(QString &cfgName, const FieldSource &fields,
-                     const QString &folder = QStringLiteral("."));
+                     const QByteArray &folder = QByteArrayLiteral("."));

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QByteArray script(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const ConfigReading reading =
-        ConfigReader::read(script, [&script](const QString &) { return script; });
+        ConfigReader::read(script, [&script](const QByteArray &) { return script; });
     QSet<QString> filled;
     for (const ConfigReading::Text &text : reading.texts) {
         if (!known.contains(text.field) || filled.contains(text.field))

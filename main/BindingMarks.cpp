@@ -57,7 +57,7 @@ std::vector<int> BindingMarks::keys() const
     std::vector<int> bound;
     bound.reserve(fields_.size());
     for (const Field &field : fields_)
-        bound.push_back(EngineKeys::boundKey(field.edit->text()));
+        bound.push_back(EngineKeys::fieldKey(field.edit->text()));
     return bound;
 }
 

@@ -1,6 +1,7 @@
 #include "main/KeyCapture.h"
 
 #include "engine/EngineKeys.h"
+#include "platform/KeyPress.h"
 #include "platform/KeyboardLayout.h"
 
 #include <QApplication>
@@ -97,21 +98,21 @@ int usKey(int key, Qt::KeyboardModifiers modifiers, quint32 x11KeyCode)
 {
     if (modifiers & Qt::KeypadModifier) {
         if (const quint32 keysym = lookUp(keypadKeys, key))
-            return EngineKeys::keyOfPress(x11KeyCode, keysym);
+            return KeyPress::keyOfPress(x11KeyCode, keysym);
     }
     if (const quint32 keysym = lookUp(plainKeys, key))
-        return EngineKeys::keyOfPress(x11KeyCode, keysym);
+        return KeyPress::keyOfPress(x11KeyCode, keysym);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
-        return EngineKeys::keyOfPress(x11KeyCode, XKB_KEY_F1 + quint32(key - Qt::Key_F1));
+        return KeyPress::keyOfPress(x11KeyCode, XKB_KEY_F1 + quint32(key - Qt::Key_F1));
     const bool ascii = key >= 0x20 && key < 0x7f;
     // Qt names a letter by its capital.
     const quint32 keysym = key >= 'A' && key <= 'Z' ? quint32(key | 0x20) : quint32(key);
     if (ascii && !(modifiers & Qt::ShiftModifier))
-        return EngineKeys::keyOfPress(x11KeyCode, keysym);
-    if (const quint32 plain = EngineKeys::usKeysym(x11KeyCode))
-        return EngineKeys::keyOfPress(x11KeyCode, plain);
-    if (const quint32 code = ascii ? EngineKeys::usKeyCode(keysym) : 0)
-        return EngineKeys::keyOfPress(code, EngineKeys::usKeysym(code));
+        return KeyPress::keyOfPress(x11KeyCode, keysym);
+    if (const quint32 plain = KeyPress::usKeysym(x11KeyCode))
+        return KeyPress::keyOfPress(x11KeyCode, plain);
+    if (const quint32 code = ascii ? KeyPress::usKeyCode(keysym) : 0)
+        return KeyPress::keyOfPress(code, KeyPress::usKeysym(code));
     return EngineKeys::noKey;
 }
 
@@ -164,7 +165,7 @@ QString KeyCapture::nameOf(const KeyboardLayout &layout, int key, Qt::KeyboardMo
                            quint32 x11KeyCode)
 {
     if (layout.fromServer() && x11KeyCode != 0)
-        return nameOfKey(EngineKeys::keyOfPress(x11KeyCode, layout.keysym(x11KeyCode)));
+        return nameOfKey(KeyPress::keyOfPress(x11KeyCode, layout.keysym(x11KeyCode)));
     return nameOfKey(usKey(key, modifiers, x11KeyCode));
 }
 
@@ -184,18 +185,6 @@ QString KeyCapture::nameOfWheel(QPoint angleDelta)
     if (angleDelta.y() < 0)
         return EngineKeys::nameOf(EngineKeys::MouseWheelDown);
     return QString();
-}
-
-QStringList KeyCapture::names()
-{
-    QStringList all;
-    for (const int key : EngineKeys::pressKeys())
-        all << EngineKeys::nameOf(key);
-    for (const ButtonKey &entry : buttons)
-        all << EngineKeys::nameOf(entry.key);
-    all << EngineKeys::nameOf(EngineKeys::MouseWheelUp)
-        << EngineKeys::nameOf(EngineKeys::MouseWheelDown);
-    return all;
 }
 
 void KeyCapture::start(QLineEdit *field)

@@ -33,8 +33,6 @@ public:
                           quint32 x11KeyCode);
     static QString nameOf(Qt::MouseButton button);
     static QString nameOfWheel(QPoint angleDelta);
-    // Every name capture can give.
-    static QStringList names();
 
     static QString menuText();
     static QString promptText(const QString &layout);

@@ -1,5 +1,6 @@
 #include "main/OpenFlow.h"
 
+#include "files/GameFolder.h"
 #include "format/ConfigReader.h"
 #include "main/BindingMarks.h"
 #include "main/FieldLabels.h"
@@ -7,6 +8,7 @@
 #include "platform/SpinEdit.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,17 +19,18 @@ OpenFlow::OpenFlow(QWidget *window, QLineEdit &cfgNameField, BindingMarks &marks
 {
 }
 
-void OpenFlow::choose(const QString &folder)
+void OpenFlow::choose(const QByteArray &gameFolder)
 {
     const QString path = QFileDialog::getOpenFileName(window_, QStringLiteral("Открыть конфиг"),
-                                                      folder, QStringLiteral("Конфиги (*.cfg)"));
+                                                      QFile::decodeName(gameFolder),
+                                                      QStringLiteral("Конфиги (*.cfg)"));
     if (!path.isEmpty())
-        open(path);
+        open(path, gameFolder);
 }
 
-OpenFlow::Loaded OpenFlow::load(const QString &path)
+OpenFlow::Loaded OpenFlow::load(const QString &path, const QByteArray &gameFolder)
 {
-    const ConfigReading reading = ConfigReader::readFile(path);
+    const ConfigReading reading = ConfigReader::readFile(GameFolder::pathOf(path), gameFolder);
     const WindowFields &windowFields = fields_();
     Loaded loaded;
     loaded.settingsFile = reading.settingsFile;
@@ -102,9 +105,9 @@ QString OpenFlow::fieldNote(const ConfigReading::FieldNote &note) const
     return caption;
 }
 
-void OpenFlow::open(const QString &path)
+void OpenFlow::open(const QString &path, const QByteArray &gameFolder)
 {
-    const Loaded loaded = load(path);
+    const Loaded loaded = load(path, gameFolder);
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive))
         name.chop(4);

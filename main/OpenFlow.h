@@ -2,6 +2,7 @@
 
 #include "format/ConfigReader.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -22,13 +23,14 @@ public:
 
     OpenFlow(QWidget *window, QLineEdit &cfgNameField, BindingMarks &marks, Fields fields);
 
-    // Asks for a config in the folder and opens it; nothing when the dialog is cancelled.
-    void choose(const QString &folder);
+    // Asks for a config in the game folder and opens it; nothing when the dialog is cancelled.
+    void choose(const QByteArray &gameFolder);
 
     // Opens a config as choosing it does: fills the fields, names the config after the file and
     // tells what was filled and what was not carried over. Throws ConfigReadError, with nothing
-    // changed, where the file cannot be read.
-    void open(const QString &path);
+    // changed, where the file cannot be read. Exec lines name files from the game folder, as in
+    // the game.
+    void open(const QString &path, const QByteArray &gameFolder);
 
     // The fields filled from a config, without a box: how many were filled, and what was not
     // carried over.
@@ -37,7 +39,7 @@ public:
         QStringList notes;
         bool settingsFile = false;
     };
-    Loaded load(const QString &path);
+    Loaded load(const QString &path, const QByteArray &gameFolder);
 
 private:
     // What the window calls the field or check box.

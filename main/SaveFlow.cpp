@@ -45,6 +45,9 @@ QString whyNameFails(NameFault fault, const QString &cfgName)
                               "русская — два.")
             .arg(maxExecName)
             .arg(cfgName + QStringLiteral("1.cfg"));
+    case NameFault::NoFileName:
+        return QStringLiteral("имя кончается косой чертой (/), и у файлов не будет имени — только "
+                              "«.cfg» и «1.cfg».");
     }
     return QString();
 }
@@ -57,7 +60,7 @@ SaveFlow::SaveFlow(QWidget *window, const QLineEdit &cfgNameField, const Binding
 {
 }
 
-void SaveFlow::run(QString &cfgName, const QString &folder)
+void SaveFlow::run(QString &cfgName, const QByteArray &folder)
 {
     YesNoBox::ask(QMessageBox::Information, QStringLiteral("Об авторе"),
                   QStringLiteral("Torvek v1.0 — программа для создания конфигов Quake III Arena.\n"
@@ -88,8 +91,8 @@ void SaveFlow::run(QString &cfgName, const QString &folder)
 
 bool SaveFlow::nameTaken(const QString &cfgName)
 {
-    if (cfgName.isEmpty()) {
-        // Going on would write a hidden ".cfg" and a "1.cfg" beside it.
+    if (cfgName.trimmed().isEmpty()) {
+        // Going on would write a hidden ".cfg" and a "1.cfg" beside it, or " .cfg" for spaces.
         QMessageBox::warning(window_, QStringLiteral("Имя конфига"),
                              QStringLiteral("Вы не указали имя конфига!"));
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -23,7 +24,7 @@ public:
 
     // Runs one save into the folder. cfgName is set to the config name, and gets "1" appended
     // once the bind list is written. Throws what writing the files throws.
-    void run(QString &cfgName, const QString &folder);
+    void run(QString &cfgName, const QByteArray &folder);
 
 private:
     // Whether the player goes on with that name: false after a box that ends the save.

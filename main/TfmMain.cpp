@@ -233,25 +233,25 @@ void TfmMain::btOpenClick()
 
 void TfmMain::openConfig(const QString &path)
 {
-    openFlow_->open(path);
+    openFlow_->open(path, gameFolder_);
 }
 
-void TfmMain::setGameFolder(const QString &folder)
+void TfmMain::setGameFolder(const QByteArray &folder)
 {
     gameFolder_ = folder;
-    ui->edGameDir->setText(GameFolder::shown(folder, QDir::homePath()));
+    ui->edGameDir->setText(GameFolder::shown(folder, GameFolder::home()));
 }
 
 void TfmMain::btGameDirClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"), gameFolder_);
+    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"), QFile::decodeName(gameFolder_));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     // The engines keep their game folders under hidden ones (~/.q3a/baseq3).
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    setGameFolder(dialog.selectedFiles().constFirst());
+    setGameFolder(GameFolder::pathOf(dialog.selectedFiles().constFirst()));
     GameFolder::remember(gameFolder_);
 }
 

@@ -40,7 +40,7 @@ public:
     void btGameDirClick();
 
     // The folder the save writes into.
-    const QString &gameFolder() const { return gameFolder_; }
+    const QByteArray &gameFolder() const { return gameFolder_; }
 
     KeyCapture &keyCapture() const { return *keyCapture_; }
     // Fills every page not yet shown, as a save does before reading the fields.
@@ -51,7 +51,7 @@ protected:
 
 private:
     void ShowScreenShot(quint8 preset);
-    void setGameFolder(const QString &folder);
+    void setGameFolder(const QByteArray &folder);
     void setUpFields(QWidget *page);
     std::array<QWidget *, 3> bindingPages() const;
     bool isBindingPage(const QWidget *page) const;
@@ -68,8 +68,8 @@ private:
     LazyPages *pages_;
     std::unique_ptr<SaveFlow> saveFlow_;
     std::unique_ptr<OpenFlow> openFlow_;
-    QString CfgName; // the config name as the save last used it
-    QString gameFolder_;
+    QString CfgName;        // the config name as the save last used it
+    QByteArray gameFolder_; // the file system's bytes
     bool activated_ = false;
 };
 

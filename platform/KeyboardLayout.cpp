@@ -1,6 +1,6 @@
 #include "platform/KeyboardLayout.h"
 
-#include "engine/EngineKeys.h"
+#include "platform/KeyPress.h"
 
 #include <QGuiApplication>
 
@@ -87,7 +87,7 @@ KeyboardLayout KeyboardLayout::us()
 quint32 KeyboardLayout::keysym(quint32 x11KeyCode) const
 {
     if (!fromServer_)
-        return EngineKeys::usKeysym(x11KeyCode);
+        return KeyPress::usKeysym(x11KeyCode);
     return x11KeyCode < keysyms_.size() ? keysyms_[x11KeyCode] : 0;
 }
 
@@ -113,26 +113,13 @@ KeyboardLayout KeyboardLayout::playing()
         xkb_x11_state_new_from_device(keymap.get(), connection, device));
     if (!state)
         return us();
-    return choose(keymap.get(), xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE),
-                  configuredNames(connection));
+    return fromKeymap(keymap.get(),
+                      xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE),
+                      configuredNames(connection));
 }
 
-KeyboardLayout KeyboardLayout::fromNames(const QString &layouts, int active)
-{
-    const std::unique_ptr<xkb_context, FreeContext> context(
-        xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
-    if (!context)
-        return us();
-    const QByteArray names = layouts.toLatin1();
-    const xkb_rule_names rules{nullptr, nullptr, names.constData(), nullptr, nullptr};
-    const std::unique_ptr<xkb_keymap, FreeKeymap> keymap(
-        xkb_keymap_new_from_names(context.get(), &rules, XKB_KEYMAP_COMPILE_NO_FLAGS));
-    if (!keymap)
-        return us();
-    return choose(keymap.get(), quint32(active), layouts.split(u','));
-}
-
-KeyboardLayout KeyboardLayout::choose(xkb_keymap *keymap, quint32 active, const QStringList &names)
+KeyboardLayout KeyboardLayout::fromKeymap(xkb_keymap *keymap, quint32 active,
+                                          const QStringList &names)
 {
     xkb_layout_index_t chosen = active;
     bool latin = writesLatin(keymap, chosen);
@@ -153,7 +140,7 @@ KeyboardLayout KeyboardLayout::choose(xkb_keymap *keymap, quint32 active, const 
         // No Latin layout at all: the letters and signs of a US keyboard on the keys the server
         // has, and its own symbols for the rest.
         for (xkb_keycode_t code = 0; code <= last; ++code) {
-            if (const quint32 sym = EngineKeys::usKeysym(code))
+            if (const quint32 sym = KeyPress::usKeysym(code))
                 layout.keysyms_[code] = sym;
         }
         layout.name_ = QStringLiteral("us");

@@ -15,9 +15,9 @@ public:
     // The layout the player plays with: the active one, unless it writes no Latin letters (the
     // game's console needs them), then the first configured layout that does, else US.
     static KeyboardLayout playing();
-    // The same choice among layouts as the XKB rules build them from configured names ("us,ru"),
-    // with the active one given by its place in the list.
-    static KeyboardLayout fromNames(const QString &layouts, int active);
+    // The same choice among the layouts of a keymap, the active one given by its place, with the
+    // short names they are configured by.
+    static KeyboardLayout fromKeymap(xkb_keymap *keymap, quint32 active, const QStringList &names);
     static KeyboardLayout us();
 
     // The short name the layout is configured by ("us", "de").
@@ -28,8 +28,6 @@ public:
     bool fromServer() const { return fromServer_; }
 
 private:
-    static KeyboardLayout choose(xkb_keymap *keymap, quint32 active, const QStringList &names);
-
     QString name_;
     bool fromServer_ = false;
     std::array<quint32, 256> keysyms_{};

@@ -6,7 +6,9 @@
 // name. With "--read FILE" it opens the engine's own config as the window does and prints what
 // each action and each fed variable gets: "bind <command>=<key>" and "set <variable>=<value>",
 // check boxes as 1 or 0; nothing for what the file does not fill.
+#include "CaptureNames.h"
 #include "DefaultFields.h"
+#include "EngineNames.h"
 #include "engine/EngineKeys.h"
 #include "files/TextFile.h"
 #include "format/ConfigReader.h"
@@ -38,7 +40,8 @@ QStringList edgeNames()
             QString(58, u'n'),           QString(29, u'л'),       QStringLiteral("my \"cfg"),
             QStringLiteral("g\rh"),      QStringLiteral("i\nj"),  QStringLiteral("k\\l"),
             QStringLiteral("m..n"),      QStringLiteral("o."),    QStringLiteral("p::q"),
-            QStringLiteral("myq3key"),   QString(59, u'n'),       QString(29, u'ж') + u'n'};
+            QStringLiteral("myq3key"),   QString(59, u'n'),       QString(29, u'ж') + u'n',
+            QStringLiteral("r.s")};
 }
 
 void writeNames()
@@ -71,7 +74,7 @@ void writeNames()
 
 void printReading(const QString &path)
 {
-    const ConfigReading reading = ConfigReader::readFile(path);
+    const ConfigReading reading = ConfigReader::readFile(QFile::encodeName(path), ".");
     auto valueOf = [&reading](const QString &control) -> std::optional<QString> {
         for (const ConfigReading::Text &text : reading.texts) {
             if (text.field == control)
@@ -116,7 +119,7 @@ int main(int argc, char *argv[])
         }
         TextFile keys(QStringLiteral("./keys.cfg"));
         // Every name capture gives, and every name of the key table, which the engine reads back.
-        QStringList names = KeyCapture::names() + EngineKeys::tableNames();
+        QStringList names = captureNames() + engineTableNames();
         names.removeDuplicates();
         for (qsizetype i = 0; i < names.size(); ++i)
             writeLine(keys, QStringLiteral("bind %1 \"echo key%2\"").arg(names[i]).arg(i));

@@ -1,16 +1,21 @@
 #include "DefaultFields.h"
+#include "EngineNames.h"
 #include "WrittenFiles.h"
 #include "engine/EngineKeys.h"
+#include "engine/EngineScript.h"
 #include "files/ByteSink.h"
 #include "format/ConfigReader.h"
 #include "format/Layout.h"
 #include "format/Presets.h"
+#include "format/SaveCommand.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -36,14 +41,27 @@ QString valueOf(const ConfigReading &reading, const QString &name)
 
 ConfigReader::FindFile noFiles()
 {
-    return [](const QString &) -> QByteArray {
-        throw ConfigReadError(QStringLiteral("файла нет рядом"));
+    return [](const QByteArray &) -> QByteArray {
+        throw ConfigReadError(QStringLiteral("файла нет"));
     };
+}
+
+// Reads a file that lies in the game folder.
+ConfigReading readIn(const QString &path, const QTemporaryDir &gameFolder)
+{
+    return ConfigReader::readFile(QFile::encodeName(path), QFile::encodeName(gameFolder.path()));
 }
 
 ConfigReading readScript(const QByteArray &script)
 {
     return ConfigReader::read(script, noFiles());
+}
+
+// Comment lines of this many bytes, for the size of a script.
+QByteArray comments(qsizetype size)
+{
+    const QByteArray line = "//" + QByteArray(61, 'x') + '\n';
+    return line.repeated(size / line.size());
 }
 
 // Puts a reading into the fields as the window does, without its number fields' limits.
@@ -61,13 +79,13 @@ void apply(const ConfigReading &reading, DefaultFields &fields)
 
 QString randomText(QRandomGenerator &random)
 {
-    // ASCII without the double quote, and Cyrillic letters (Ё and ё aside: their bytes could
-    // make a file valid UTF-8).
+    // ASCII without the double quote, and the Cyrillic letters of Windows-1251.
     QString text;
     const int length = random.bounded(0, 12);
     for (int i = 0; i < length; ++i) {
         if (random.bounded(4) == 0) {
-            text += QChar(0x410 + random.bounded(64));
+            const int letter = random.bounded(66);
+            text += letter == 64 ? QChar(u'Ё') : letter == 65 ? QChar(u'ё') : QChar(0x410 + letter);
         } else {
             char c;
             do
@@ -97,6 +115,10 @@ private slots:
     void badFiles_data();
     void badFiles();
     void execReadsTheSettingsBeside();
+    void execAsTheEngine_data();
+    void execAsTheEngine();
+    void pairReopens_data();
+    void pairReopens();
     void ownPairIsRecognised();
     void roundTrip();
 };
@@ -193,7 +215,9 @@ void TestConfigReader::scriptFillsFields_data()
         << QByteArray("seta name \xcb\xf3\xed") << "edNick" << none;
     QTest::newRow("Windows-1251") << QByteArray("seta name \"\xcb\xf3\xed\"") << "edNick"
                                   << QStringLiteral("Лун");
-    QTest::newRow("UTF-8") << QByteArray("seta name \"Лун\"") << "edNick" << QStringLiteral("Лун");
+    // Its last byte would open a letter in UTF-8: still one code page for the whole file.
+    QTest::newRow("Windows-1251 ending in a UTF-8 lead byte")
+        << QByteArray("seta name \"\xdf") << "edNick" << QStringLiteral("Я");
     QTest::newRow("NUL ends the file")
         << QByteArray("bind x \"weapon 1\"\0\nbind y \"weapon 2\"", 37) << "edMG" << none;
     QTest::newRow("before the NUL")
@@ -206,6 +230,12 @@ void TestConfigReader::scriptFillsFields_data()
         << QByteArray("echo hi\nseta cl_maxpackets 125\nbind F1 \"vote yes\"") << "edG" << none;
     QTest::newRow("exec of a missing file") << QByteArray("exec other\nseta cg_fov 95") << "edFov"
                                             << "95";
+    const QByteArray fov = "seta cg_fov 95\n//";
+    QTest::newRow("a file as large as the command buffer runs nothing")
+        << fov + QByteArray(EngineScript::commandBuffer - fov.size(), 'x') << "edFov" << none;
+    QTest::newRow("a file one byte smaller runs")
+        << fov + QByteArray(EngineScript::commandBuffer - 1 - fov.size(), 'x') << "edFov"
+        << "95";
 }
 
 void TestConfigReader::scriptFillsFields()
@@ -233,15 +263,17 @@ void TestConfigReader::notes_data()
                               << "Строка 2: нулевой байт; дальше файл не читается, как и в игре";
     QTest::newRow("long line") << QByteArray("\n" + QByteArray(2000, 'a'))
                                << "Строка 2 длиннее 1023 байт: игра её режет, прочитано так же";
+    QTest::newRow("a line of exactly 1023 bytes is whole")
+        << QByteArray("seta name \"" + QByteArray(1023 - 12, 'a') + "\"") << "";
     QTest::newRow("missing settings file")
-        << QByteArray("exec lunmar1.cfg") << "exec lunmar1.cfg: файла нет рядом";
+        << QByteArray("exec lunmar1.cfg") << "exec lunmar1.cfg: файла нет";
     QTest::newRow("missing settings file of this program's bind list")
         << QByteArray("//\x7f ..::||  *******    me Config Version 1 for Q3A     *******  ||::.. "
                       "\x7f\\\\\nbind x \"weapon 1\"\nexec me1.cfg")
-        << "Настройки не прочитаны: me1.cfg — файла нет рядом. Положите me1.cfg в ту же папку, что "
+        << "Настройки не прочитаны: me1.cfg — файла нет. Положите me1.cfg в ту же папку, что "
            "и список биндов, или откройте сам файл настроек.";
     QTest::newRow("exec adds .cfg")
-        << QByteArray("exec other") << "exec other.cfg: файла нет рядом";
+        << QByteArray("exec other") << "exec other.cfg: файла нет";
     QTest::newRow("unbindall and fed variables say nothing")
         << QByteArray("unbindall\nbind c \"weapon 1\"\nseta cg_fov 90") << "";
 }
@@ -405,7 +437,7 @@ void TestConfigReader::badFiles()
         }
     }
     try {
-        const ConfigReading reading = ConfigReader::readFile(path);
+        const ConfigReading reading = ConfigReader::readFile(QFile::encodeName(path), ".");
         QVERIFY2(error.isEmpty(), "no error");
         if (kind == u"binary") {
             QCOMPARE(valueOf(reading, QStringLiteral("edFov")), QStringLiteral("99"));
@@ -431,11 +463,11 @@ void TestConfigReader::execReadsTheSettingsBeside()
     bindFile.write(binds);
     bindFile.close();
 
-    ConfigReading reading = ConfigReader::readFile(bindFile.fileName());
+    ConfigReading reading = readIn(bindFile.fileName(), folder);
     QCOMPARE(valueOf(reading, QStringLiteral("edG")), QStringLiteral("F2"));
     QVERIFY(valueOf(reading, QStringLiteral("edFov")).isNull());
     QCOMPARE(reading.notes,
-             QStringList{QStringLiteral("Настройки не прочитаны: mine1.cfg — файла нет рядом. "
+             QStringList{QStringLiteral("Настройки не прочитаны: mine1.cfg — файла нет. "
                                         "Положите mine1.cfg в ту же папку, что и список биндов, "
                                         "или откройте сам файл настроек.")});
 
@@ -443,23 +475,113 @@ void TestConfigReader::execReadsTheSettingsBeside()
     QVERIFY(settingsFile.open(QIODevice::WriteOnly));
     settingsFile.write(settings(fields));
     settingsFile.close();
-    reading = ConfigReader::readFile(bindFile.fileName());
+    reading = readIn(bindFile.fileName(), folder);
     QCOMPARE(valueOf(reading, QStringLiteral("edFov")), QStringLiteral("95"));
     QCOMPARE(reading.notes, QStringList());
     QCOMPARE(reading.filledCount(), 24 + 15 + 16 + 2);
     QVERIFY(!reading.settingsFile);
-    QVERIFY(ConfigReader::readFile(settingsFile.fileName()).settingsFile);
+    QVERIFY(readIn(settingsFile.fileName(), folder).settingsFile);
 
-    // The game's file system reaches no absolute path, though the file is there.
+    // The game takes an absolute path as one under the game folder: the file there is not found.
     QFile absolute(folder.filePath(QStringLiteral("absolute.cfg")));
     QVERIFY(absolute.open(QIODevice::WriteOnly));
     absolute.write("exec " + QFile::encodeName(settingsFile.fileName()));
     absolute.close();
-    reading = ConfigReader::readFile(absolute.fileName());
+    reading = readIn(absolute.fileName(), folder);
     QVERIFY(valueOf(reading, QStringLiteral("edFov")).isNull());
     QCOMPARE(reading.notes.size(), 1);
-    QVERIFY2(reading.notes[0].endsWith(QStringLiteral("такой путь игра не откроет")),
+    QVERIFY2(reading.notes[0].endsWith(QStringLiteral(": файла нет")),
              qPrintable(reading.notes[0]));
+}
+
+// The opened file runs "main.cfg"'s script; "b.cfg" and "sub/b.cfg" are there too.
+void TestConfigReader::execAsTheEngine_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("other"); // the script of b.cfg and sub/b.cfg
+    QTest::addColumn<QString>("fov");      // what cg_fov ends up as; null for never set
+    QTest::addColumn<QString>("note");     // empty: no note at all
+
+    const QByteArray set95 = "seta cg_fov 95";
+    QTest::newRow("default extension") << QByteArray("exec b") << set95 << "95"
+                                       << "";
+    QTest::newRow("one leading slash is dropped") << QByteArray("exec /b") << set95 << "95"
+                                                  << "";
+    QTest::newRow("a folder under the game folder") << QByteArray("exec sub/b.cfg") << set95 << "95"
+                                                    << "";
+    QTest::newRow("a dot in the last part adds no extension")
+        << QByteArray("exec b.x") << set95 << QString() << "exec b.x: файла нет";
+    QTest::newRow("a dot in a folder's name does")
+        << QByteArray("exec s.d/b") << set95 << QString() << "exec s.d/b.cfg: файла нет";
+    QTest::newRow("no way up") << QByteArray("exec ../b") << set95 << QString()
+                               << "exec ../b.cfg: такой путь игра не откроет";
+    QTest::newRow("a second exec runs the file again")
+        << QByteArray("exec b\nseta cg_fov 90\nexec b") << set95 << "95"
+        << "";
+    // A file that runs itself ahead of its own rest fills the command buffer in the end.
+    QTest::newRow("a file that runs itself stops where the buffer is full")
+        << QByteArray("exec b") << QByteArray("exec b\n" + comments(8 * 1024) + "seta cg_fov 95")
+        << "95"
+        << "exec b.cfg: не влезает в буфер команд игры (128 КБ), игра его не выполнит";
+    const QByteArray large = set95 + '\n' + comments(100 * 1024);
+    QTest::newRow("a nested file that fits") << QByteArray("exec b") << large << "95"
+                                             << "";
+    QTest::newRow("a nested file that does not fit beside what waits")
+        << QByteArray("exec b\n" + comments(30 * 1024)) << large << QString()
+        << "exec b.cfg: не влезает в буфер команд игры (128 КБ), игра его не выполнит";
+}
+
+void TestConfigReader::execAsTheEngine()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, other);
+    QFETCH(QString, fov);
+    QFETCH(QString, note);
+    const ConfigReading reading = ConfigReader::read(script, [&](const QByteArray &path) {
+        if (path == "b.cfg" || path == "sub/b.cfg")
+            return other;
+        throw ConfigReadError(QStringLiteral("файла нет"));
+    });
+    QCOMPARE(valueOf(reading, QStringLiteral("edFov")), fov);
+    if (note.isEmpty())
+        QVERIFY2(reading.notes.isEmpty(), qPrintable(reading.notes.join(u'\n')));
+    else
+        QVERIFY2(reading.notes.contains(note), qPrintable(reading.notes.join(u'\n')));
+}
+
+// A pair saved into the game folder reopens from there to the same fields and saves the same
+// bytes, whatever name the save takes.
+void TestConfigReader::pairReopens_data()
+{
+    QTest::addColumn<QString>("cfgName");
+    QTest::addColumn<QString>("nick");
+    QTest::newRow("Cyrillic") << QStringLiteral("мой") << QStringLiteral("Игрок");
+    QTest::newRow("spaces") << QStringLiteral("my cfg") << QStringLiteral("a b");
+    QTest::newRow("a folder part") << QStringLiteral("sub/мой") << QStringLiteral("Игрок");
+    QTest::newRow("a dot") << QStringLiteral("my.пара") << QStringLiteral("Ёж");
+}
+
+void TestConfigReader::pairReopens()
+{
+    QFETCH(QString, cfgName);
+    QFETCH(QString, nick);
+    QTemporaryDir game;
+    QVERIFY(QDir(game.path()).mkpath(QStringLiteral("sub")));
+    DefaultFields fields;
+    fields.setText(QStringLiteral("edNick"), nick);
+    fields.setText(QStringLiteral("edFov"), QStringLiteral("95"));
+    fields.setText(QStringLiteral("edModel"), QStringLiteral("сарж"));
+    QString name = cfgName;
+    saveConfigFiles(name, fields, QFile::encodeName(game.path()));
+
+    const ConfigReading reading = readIn(game.filePath(cfgName + QStringLiteral(".cfg")), game);
+    QVERIFY2(reading.notes.isEmpty(), qPrintable(reading.notes.join(u'\n')));
+    DefaultFields opened;
+    apply(reading, opened);
+    QCOMPARE(opened.text("edNick"), nick);
+    QCOMPARE(opened.text("edFov"), QStringLiteral("95"));
+    QCOMPARE(bindList(opened, cfgName), bindList(fields, cfgName));
+    QCOMPARE(settings(opened), settings(fields));
 }
 
 void TestConfigReader::ownPairIsRecognised()
@@ -476,7 +598,7 @@ void TestConfigReader::ownPairIsRecognised()
 void TestConfigReader::roundTrip()
 {
     QRandomGenerator random(2026);
-    QStringList names = EngineKeys::tableNames();
+    QStringList names = engineTableNames();
     for (char c = 33; c < 127; ++c) {
         if (c != '"' && c != ';')
             names << QString(QLatin1Char(c));
@@ -489,6 +611,8 @@ void TestConfigReader::roundTrip()
                                  "cbDrawammo", "cbDrawatacker", "cbDrawcross",   "cbFps",
                                  "cbGun",      "cbTimer",       "cbForce",       "cbGibs",
                                  "cbMarks",    "cbShadows",     "cgSimpleitems", "cbRun"};
+    const QString cfgNames[] = {QStringLiteral("pair"), QStringLiteral("мой конфиг"),
+                                QStringLiteral("sub/пара"), QStringLiteral("my.пара")};
     for (int round = 0; round < 200; ++round) {
         DefaultFields fields;
         // One key, one action: a key bound twice keeps only its last action in the game.
@@ -499,7 +623,7 @@ void TestConfigReader::roundTrip()
                 name = names[random.bounded(int(names.size()))];
                 if (random.bounded(2))
                     name = name.toLower();
-            } while (!used.insert(EngineKeys::keyOf(name)).second);
+            } while (!used.insert(EngineKeys::keyOf(name.toLatin1())).second);
             fields.setText(QString::fromLatin1(action.field), name);
         }
         for (const char *field : texts)
@@ -510,17 +634,18 @@ void TestConfigReader::roundTrip()
         fields.choose(random.bounded(2) ? QStringLiteral("rbGoodSound")
                                         : QStringLiteral("rbBadSound"));
 
-        const QByteArray binds = bindList(fields, QStringLiteral("pair"));
+        const QString cfgName = cfgNames[random.bounded(int(std::size(cfgNames)))];
+        const QByteArray binds = bindList(fields, cfgName);
         const QByteArray settingsBytes = settings(fields);
-        const ConfigReading reading = ConfigReader::read(binds, [&](const QString &name) {
-            if (name != u"pair1.cfg")
-                throw ConfigReadError(name);
+        const ConfigReading reading = ConfigReader::read(binds, [&](const QByteArray &name) {
+            if (name != QFile::encodeName(cfgName + QStringLiteral("1.cfg")))
+                throw ConfigReadError(QFile::decodeName(name));
             return settingsBytes;
         });
         DefaultFields opened;
         apply(reading, opened);
         QVERIFY2(reading.notes.isEmpty(), qPrintable(reading.notes.join(u'\n')));
-        const QByteArray bindsAgain = bindList(opened, QStringLiteral("pair"));
+        const QByteArray bindsAgain = bindList(opened, cfgName);
         const QByteArray settingsAgain = settings(opened);
         if (bindsAgain != binds || settingsAgain != settingsBytes) {
             const QList<QByteArray> a = (binds + settingsBytes).split('\n');

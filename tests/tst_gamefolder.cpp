@@ -1,10 +1,17 @@
+#include "DefaultFields.h"
 #include "files/GameFolder.h"
+#include "format/ConfigReader.h"
+#include "format/SaveCommand.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -17,6 +24,7 @@ class TestGameFolder : public QObject
     std::unique_ptr<QTemporaryDir> root_;
 
     QString path(const QString &relative) const { return root_->filePath(relative); }
+    QByteArray bytes(const QString &relative) const { return QFile::encodeName(path(relative)); }
 
     // "name" makes an empty file, "name/" a folder.
     void make(const QString &relative) const
@@ -121,10 +129,11 @@ private slots:
             age(QString::fromLatin1(config), seconds);
         }
         bool rememberedGone = !gone;
-        const QString found = GameFolder::find(path(QStringLiteral("current")),
-                                               remembered.isEmpty() ? QString() : path(remembered),
-                                               path(QStringLiteral("home")), &rememberedGone);
-        QCOMPARE(found, path(expected));
+        const QByteArray found =
+            GameFolder::find(bytes(QStringLiteral("current")),
+                             remembered.isEmpty() ? QByteArray() : bytes(remembered),
+                             bytes(QStringLiteral("home")), &rememberedGone);
+        QCOMPARE(found, bytes(expected));
         QCOMPARE(rememberedGone, gone);
     }
 
@@ -135,34 +144,67 @@ private slots:
         QVERIFY(QDir::setCurrent(path(QStringLiteral("current"))));
         qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
 
-        GameFolder::remember(path(QStringLiteral("chosen")));
-        QCOMPARE(GameFolder::remembered(), path(QStringLiteral("chosen")));
-        QCOMPARE(GameFolder::atStartUp(), path(QStringLiteral("chosen")));
-        QCOMPARE(GameFolder::remembered(), path(QStringLiteral("chosen")));
+        GameFolder::remember(bytes(QStringLiteral("chosen")));
+        QCOMPARE(GameFolder::remembered(), bytes(QStringLiteral("chosen")));
+        QCOMPARE(GameFolder::atStartUp(), bytes(QStringLiteral("chosen")));
+        QCOMPARE(GameFolder::remembered(), bytes(QStringLiteral("chosen")));
 
         QVERIFY(QDir(path(QStringLiteral("chosen"))).removeRecursively());
-        QCOMPARE(GameFolder::atStartUp(), path(QStringLiteral("current")));
-        QCOMPARE(GameFolder::remembered(), QString());
+        QCOMPARE(GameFolder::atStartUp(), bytes(QStringLiteral("current")));
+        QCOMPARE(GameFolder::remembered(), QByteArray());
         QVERIFY(QDir::setCurrent(current));
+    }
+
+    // A folder whose name is not UTF-8 has no text that names it: it stays bytes from the search
+    // and the dialog's choice to the setting and the save.
+    void folderNotInUtf8()
+    {
+        const QByteArray game = bytes(QStringLiteral("home")) + "/game\xff\xe9";
+        QCOMPARE(::mkdir(game.constData(), 0755), 0);
+        QCOMPARE(::close(::creat((game + "/q3config.cfg").constData(), 0644)), 0);
+        QCOMPARE(GameFolder::find(game, QByteArray(), bytes(QStringLiteral("home"))), game);
+
+        const QString current = QDir::currentPath();
+        QCOMPARE(::chdir(game.constData()), 0);
+        QCOMPARE(GameFolder::atStartUp(), game);
+        QVERIFY(QDir::setCurrent(current));
+
+        GameFolder::remember(game);
+        QCOMPARE(GameFolder::remembered(), game);
+        QCOMPARE(GameFolder::pathOf(QFile::decodeName(game)), game);
+        QCOMPARE(GameFolder::pathOf(QFile::decodeName(game + "/q3config.cfg")),
+                 game + "/q3config.cfg");
+
+        QString cfgName = QStringLiteral("мой");
+        saveConfigFiles(cfgName, DefaultFields(), game);
+        struct stat st;
+        QCOMPARE(
+            ::stat((game + "/" + QFile::encodeName(QStringLiteral("мой1.cfg"))).constData(), &st),
+            0);
+        const ConfigReading reading =
+            ConfigReader::readFile(game + '/' + QFile::encodeName(QStringLiteral("мой.cfg")), game);
+        QVERIFY2(reading.notes.isEmpty(), qPrintable(reading.notes.join(u'\n')));
     }
 
     void shown_data()
     {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("home");
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("home");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("home") << u"/home/a"_qs << u"/home/a"_qs << u"~"_qs;
+        QTest::newRow("home") << QByteArray("/home/a") << QByteArray("/home/a") << u"~"_qs;
         QTest::newRow("below home")
-            << u"/home/a/.q3a/baseq3"_qs << u"/home/a"_qs << u"~/.q3a/baseq3"_qs;
+            << QByteArray("/home/a/.q3a/baseq3") << QByteArray("/home/a") << u"~/.q3a/baseq3"_qs;
         QTest::newRow("a name that starts like home")
-            << u"/home/ab/x"_qs << u"/home/a"_qs << u"/home/ab/x"_qs;
-        QTest::newRow("elsewhere") << u"/usr/games"_qs << u"/home/a"_qs << u"/usr/games"_qs;
-        QTest::newRow("home at the root") << u"/srv/q3"_qs << u"/"_qs << u"/srv/q3"_qs;
+            << QByteArray("/home/ab/x") << QByteArray("/home/a") << u"/home/ab/x"_qs;
+        QTest::newRow("elsewhere")
+            << QByteArray("/usr/games") << QByteArray("/home/a") << u"/usr/games"_qs;
+        QTest::newRow("home at the root")
+            << QByteArray("/srv/q3") << QByteArray("/") << u"/srv/q3"_qs;
     }
     void shown()
     {
-        QFETCH(QString, folder);
-        QFETCH(QString, home);
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, home);
         QFETCH(QString, expected);
         QCOMPARE(GameFolder::shown(folder, home), expected);
     }

@@ -1,8 +1,10 @@
+#include "CaptureNames.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 
 #include "engine/EngineKeys.h"
 #include "main/KeyCapture.h"
+#include "platform/KeyPress.h"
 #include "platform/KeyboardLayout.h"
 
 #include <QContextMenuEvent>
@@ -156,11 +158,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, shown);
 
-        const KeyboardLayout layout = KeyboardLayout::fromNames(layouts, active);
+        const KeyboardLayout layout = layoutFromNames(layouts, active);
         QCOMPARE(layout.name(), shown);
         QCOMPARE(KeyCapture::nameOf(layout, 0, Qt::NoModifier, x11KeyCode), name);
         if (!name.isEmpty())
-            QVERIFY(KeyCapture::names().contains(name));
+            QVERIFY(captureNames().contains(name));
     }
 
     // Every key of a US keyboard, the keypad with NumLock off and on, as the game engine hears it
@@ -201,9 +203,9 @@ private slots:
         // NumLock.
         const quint32 keysym = usKeysym(x11KeyCode, numLock);
         QVERIFY(keysym != 0);
-        QCOMPARE(nameOfKey(EngineKeys::keyOfPress(x11KeyCode, keysym)), name);
-        static const KeyboardLayout us = KeyboardLayout::fromNames(QStringLiteral("us"), 0);
-        static const KeyboardLayout ru = KeyboardLayout::fromNames(QStringLiteral("ru"), 0);
+        QCOMPARE(nameOfKey(KeyPress::keyOfPress(x11KeyCode, keysym)), name);
+        static const KeyboardLayout us = layoutFromNames(QStringLiteral("us"), 0);
+        static const KeyboardLayout ru = layoutFromNames(QStringLiteral("ru"), 0);
         QCOMPARE(KeyCapture::nameOf(us, key, modifiers, x11KeyCode), name);
         QCOMPARE(KeyCapture::nameOf(ru, key, modifiers, x11KeyCode), name);
         QEXPECT_FAIL("125 NumLock off (none)",
@@ -300,7 +302,7 @@ private slots:
 
         QCOMPARE(KeyCapture::nameOf(KeyboardLayout::us(), key, modifiers, x11KeyCode), name);
         if (!name.isEmpty())
-            QVERIFY(KeyCapture::names().contains(name));
+            QVERIFY(captureNames().contains(name));
         if (x11KeyCode != 0)
             return;
 
@@ -524,20 +526,20 @@ private slots:
 
     void namesAreTheGamesOnly()
     {
-        const QStringList names = KeyCapture::names();
+        const QStringList names = captureNames();
         for (const char *name : {"KP_NUMLOCK", "MWHEELUP", "WORLD_47", "WINDOWS", "MENU"})
             QVERIFY2(names.contains(QString::fromLatin1(name)), name);
         QVERIFY(!names.contains(QStringLiteral("`")));
         // Every key of a US keyboard that the game can bind is among them.
         for (quint32 code = 8; code < 256; ++code) {
-            const int key = EngineKeys::keyOfPress(code, EngineKeys::usKeysym(code));
+            const int key = KeyPress::keyOfPress(code, KeyPress::usKeysym(code));
             if (key != EngineKeys::noKey && key != EngineKeys::Console)
                 QVERIFY2(names.contains(EngineKeys::nameOf(key)),
                          qPrintable(QString::number(code)));
         }
         for (const QString &name : names) {
             // Every name binds the key whose name it is, written into a bind list as it is.
-            const int key = EngineKeys::boundKey(name);
+            const int key = EngineKeys::fieldKey(name);
             QVERIFY2(key != EngineKeys::noKey && EngineKeys::nameOf(key) == name, qPrintable(name));
         }
     }

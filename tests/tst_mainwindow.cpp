@@ -351,6 +351,10 @@ private slots:
         QTest::newRow("empty name warns after the question")
             << "" << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
             << QStringList{notice, question, QStringLiteral("Имя конфига")} << false;
+        // Else it would write " .cfg" and " 1.cfg".
+        QTest::newRow("a name of spaces alone warns as an empty one")
+            << "  " << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
+            << QStringList{notice, question, QStringLiteral("Имя конфига")} << false;
         // No exec line can name such a file (the engine test shows it).
         QTest::newRow("a name the game cannot run writes nothing")
             << "my \"cfg" << QList{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
@@ -370,7 +374,7 @@ private slots:
         for (const auto &box : boxes)
             shown << box.caption;
         QCOMPARE(shown, captions);
-        if (name.isEmpty()) {
+        if (name.trimmed().isEmpty()) {
             QCOMPARE(boxes.last().text, QStringLiteral("Вы не указали имя конфига!"));
             QCOMPARE(boxes.last().icon, QMessageBox::Warning);
         } else if (captions.size() == 3) {
@@ -414,7 +418,7 @@ private slots:
         QCOMPARE(label->buddy(), line);
         QVERIFY(line->isReadOnly());
         QCOMPARE(line->text(), QDir::currentPath());
-        QCOMPARE(window->gameFolder(), QDir::currentPath());
+        QCOMPARE(window->gameFolder(), QFile::encodeName(QDir::currentPath()));
         QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name),
                  QStringLiteral("Папка игры:"));
 
@@ -446,7 +450,7 @@ private slots:
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.close();
         TfmMain started;
-        QCOMPARE(started.gameFolder(), game);
+        QCOMPARE(started.gameFolder(), QFile::encodeName(game));
         QCOMPARE(started.findChild<QLineEdit *>(QStringLiteral("edGameDir"))->text(),
                  QStringLiteral("~/.q3a/baseq3"));
 
@@ -484,8 +488,8 @@ private slots:
                      && buttons.contains(QStringLiteral("Отмена")),
                  qPrintable(buttons.join(u", ")));
         QCOMPARE(child<QLineEdit>("edGameDir")->text(), QStringLiteral("~/picked"));
-        QCOMPARE(GameFolder::remembered(), picked);
-        QCOMPARE(TfmMain().gameFolder(), picked);
+        QCOMPARE(GameFolder::remembered(), QFile::encodeName(picked));
+        QCOMPARE(TfmMain().gameFolder(), QFile::encodeName(picked));
 
         pressSave({QMessageBox::Yes, QMessageBox::Yes});
         QVERIFY(QFile::exists(picked + QStringLiteral("/lunmar1.cfg")));

@@ -260,7 +260,7 @@ private slots:
         QVERIFY(!watch.timedOut());
         QCOMPARE(title, QStringLiteral("Открыть конфиг"));
         QCOMPARE(filters, QStringList{QStringLiteral("Конфиги (*.cfg)")});
-        QCOMPARE(folder, QDir(window->gameFolder()).absolutePath());
+        QCOMPARE(folder, QDir(QFile::decodeName(window->gameFolder())).absolutePath());
         QTRY_COMPARE(text("edSSG"), QStringLiteral("F7"));
         QTRY_COMPARE(text("edCfgName"), QStringLiteral("keys"));
     }
@@ -302,6 +302,13 @@ private slots:
         QTest::newRow("a key of another page, other case")
             << "edG"
             << "E" << QStringList{QStringLiteral("lbForward"), QStringLiteral("lbG")}
+            << "Эта клавиша стоит и на «Движение Вперед (+forward)»: в игре сработает только одно "
+               "действие";
+        // The bind list holds it in Windows-1251, and the game ends the key's name at the
+        // letter's byte.
+        QTest::newRow("a key with a letter beyond ASCII")
+            << "edG"
+            << "Eй" << QStringList{QStringLiteral("lbForward"), QStringLiteral("lbG")}
             << "Эта клавиша стоит и на «Движение Вперед (+forward)»: в игре сработает только одно "
                "действие";
         QTest::newRow("a name the game does not know")

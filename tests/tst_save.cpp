@@ -373,6 +373,10 @@ private slots:
             ::chmod(".", 0555);
         }) << true << -1 << 0LL << "File access denied" << EACCES
                                                            << QByteArray() << both;
+        // Written and renamed, but the rename is not known to be on disk.
+        QTest::newRow("folder that cannot be opened for its sync")
+            << "x" << Setup([] { ::chmod(".", 0333); }) << true << -1 << 0LL << "File access denied"
+            << EACCES << QByteArray("new") << both;
         QTest::newRow("read-only folder, no files yet")
             << "x" << Setup([] { ::chmod(".", 0555); }) << true << -1 << 0LL << "File access denied"
             << EACCES << QByteArray() << nothing;

@@ -207,6 +207,8 @@ private slots:
         QTest::newRow("q3key") << "myq3key" << NameFault::KeyFile;
         QTest::newRow("settings file of 64 bytes") << longest + u'n' << NameFault::TooLong;
         QTest::newRow("64 bytes in cyrillic") << cyrillic + u'n' << NameFault::TooLong;
+        QTest::newRow("a slash alone") << "/" << NameFault::NoFileName;
+        QTest::newRow("a folder alone") << "sub/" << NameFault::NoFileName;
     }
     void nameFaults()
     {
