@@ -15,6 +15,9 @@ namespace {
 // Where the engines packaged for Debian keep q3config.cfg, measured after their first run:
 // ioquake3 (fs_homepath ~/.q3a, game baseq3) and OpenArena (~/.openarena, game baseoa).
 const char *const engineFolders[] = {".q3a/baseq3", ".openarena/baseoa"};
+// The same, as the engines' home folder and the game in it.
+const std::pair<const char *, const char *> engineHomes[] = {{".q3a", "baseq3"},
+                                                             {".openarena", "baseoa"}};
 
 const char *const settingKey = "gameFolder";
 
@@ -39,9 +42,55 @@ bool namesGameFile(const char *name)
            || (length > 4 && ::strcasecmp(name + length - 4, ".pk3") == 0);
 }
 
+// The folders in an engine's home folder, by name, as its listing shows them.
+QStringList subfolders(const QString &engineHome)
+{
+    QStringList folders;
+    const QByteArray encoded = QFile::encodeName(engineHome);
+    DIR *dir = ::opendir(encoded.constData());
+    if (!dir)
+        return folders;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        bool folder = entry->d_type == DT_DIR;
+        // A link, or a file system that does not say: one stat.
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            folder = ::fstatat(::dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (folder)
+            folders << QFile::decodeName(name);
+    }
+    ::closedir(dir);
+    folders.sort();
+    return folders;
+}
+
 } // namespace
 
 namespace GameFolder {
+
+QStringList found(const QString &home, const QString &remembered)
+{
+    QStringList folders;
+    for (const auto &[engineHome, game] : engineHomes) {
+        const QString base = home + u'/' + QString::fromLatin1(engineHome);
+        const QString gameName = QString::fromLatin1(game);
+        const QStringList names = subfolders(base);
+        if (names.contains(gameName))
+            folders << base + u'/' + gameName;
+        for (const QString &name : names) {
+            const QString mod = base + u'/' + name;
+            if (name != gameName && holdsGame(mod))
+                folders << mod;
+        }
+    }
+    if (!remembered.isEmpty() && !folders.contains(remembered) && isFolder(remembered))
+        folders << remembered;
+    return folders;
+}
 
 bool holdsGame(const QString &folder)
 {

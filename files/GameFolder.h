@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The folder the save writes into. At start-up it is the first that applies: the current folder
 // when it holds a game (a .pk3 file or the engine's q3config.cfg); the folder the player chose
@@ -17,6 +18,13 @@ QString find(const QString &current, const QString &remembered, const QString &h
 // find() for this process: its current folder, the home folder and the program's setting, which
 // is dropped where its folder has gone.
 QString atStartUp();
+
+// The game folders to choose from, each once, in this order: each engine's game folder where it
+// exists (~/.q3a/baseq3, ~/.openarena/baseoa) followed by every folder beside it that holds a game
+// (a mod), by name; then the remembered folder, while it exists. Reads the listings of the engines'
+// folders and of each folder beside a game folder, and takes no more than one stat of each
+// candidate.
+QStringList found(const QString &home, const QString &remembered);
 
 // Holds a .pk3 file or a q3config.cfg, going by the folder's listing alone.
 bool holdsGame(const QString &folder);

@@ -205,7 +205,8 @@ int TextFile::openTemporary(const QByteArray &folder)
     return EEXIST;
 }
 
-TextFile::TextFile(const QString &path) : target_(resolveLinks(QFile::encodeName(path)))
+TextFile::TextFile(const QString &path, Replace replace)
+    : target_(resolveLinks(QFile::encodeName(path)))
 {
     struct stat st;
     const bool exists = ::stat(target_.constData(), &st) == 0;
@@ -244,7 +245,7 @@ TextFile::TextFile(const QString &path) : target_(resolveLinks(QFile::encodeName
 
     // The folder takes no new file, but the config itself may be written: empty it and write it
     // where it is, as a plain text file would be.
-    if (!exists || !S_ISREG(st.st_mode)
+    if (replace == Replace::WholeOnly || !exists || !S_ISREG(st.st_mode)
         || (refused != EACCES && refused != EPERM && refused != EEXIST))
         fail(refused);
     fd_ = ::open(target_.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
@@ -259,9 +260,13 @@ TextFile::~TextFile()
 
 void TextFile::writeLine(const QByteArray &bytes)
 {
-    const QByteArray line = bytes + "\r\n";
-    const char *data = line.constData();
-    qsizetype left = line.size();
+    write(bytes + "\r\n");
+}
+
+void TextFile::write(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd_, data, size_t(left));
         if (written < 0) {
