@@ -233,6 +233,8 @@ void benchSave()
     if (QDir(QStringLiteral("/dev/shm")).exists())
         printRow({"  the save in /dev/shm", saveMs(QStringLiteral("/dev/shm")), 0, "ms", 0});
     printRow({"autoexec.cfg update, in " + temp.toStdString(), autoExecMs(temp), 0, "ms", 2});
+    if (QDir(QStringLiteral("/dev/shm")).exists())
+        printRow({"  the update in /dev/shm", autoExecMs(QStringLiteral("/dev/shm")), 0, "ms", 0});
 }
 
 // The game folder search of start-up in a fresh process each time, as a player started from the
