@@ -149,7 +149,8 @@ TfmMain::TfmMain(QWidget *parent)
     ui->btGameDir->setAutoDefault(true);
     setGameFolder(GameFolder::atStartUp());
     const auto windowFields = [this]() -> const WindowFields & { return fields(); };
-    saveFlow_ = std::make_unique<SaveFlow>(this, *ui->edCfgName, *marks_, windowFields);
+    saveFlow_ =
+        std::make_unique<SaveFlow>(this, *ui->edCfgName, *ui->cbAutoExec, *marks_, windowFields);
     openFlow_ = std::make_unique<OpenFlow>(this, *ui->edCfgName, *marks_, windowFields);
 
     FormCreate();

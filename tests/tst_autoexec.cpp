@@ -18,6 +18,15 @@ namespace {
 using Setup = std::function<void()>;
 
 const QByteArray own = QByteArrayLiteral("exec lunmar.cfg // torvek");
+// The engine's command buffer: a script runs where it fits with one byte more.
+constexpr qsizetype commandBuffer = 128 * 1024;
+
+// A script of the player's own of that many bytes.
+QByteArray script(qsizetype size)
+{
+    return QByteArray(size - 2, 'x') + "\r\n";
+}
+
 // Stands for a file that is not there.
 const QByteArray absent = QByteArrayLiteral("<absent>");
 
@@ -202,6 +211,15 @@ private slots:
         }
     }
 
+    // The largest script the engine runs takes the line.
+    void largestScriptTaken()
+    {
+        const QByteArray before = script(commandBuffer - 1 - (own.size() + 2));
+        writeFile(path(), before);
+        AutoExec::update(dir_->path(), QStringLiteral("lunmar"), true);
+        QCOMPARE(readFile(path()), own + "\r\n" + before);
+    }
+
     // A file the engine would not run as a script, or that may not be replaced: an error saying
     // why, no wait, and the folder as it was.
     void badFile_data()
@@ -221,12 +239,11 @@ private slots:
         QTest::newRow("a device, through a link")
             << Setup([=] { QCOMPARE(::symlink("/dev/zero", name), 0); }) << true << false
             << u"не обычный файл"_qs;
-        QTest::newRow("over the engine's command buffer") << Setup([=] {
-            writeFile(QString::fromLatin1(name),
-                      QByteArray(AutoExec::maxScript + 1 - 2, 'x') + "\r\n");
-        }) << true << false << u"больше 128 КБ"_qs;
+        QTest::newRow("over the engine's command buffer")
+            << Setup([=] { writeFile(QString::fromLatin1(name), script(commandBuffer)); }) << true
+            << false << u"больше 128 КБ"_qs;
         QTest::newRow("over the buffer once the line is added") << Setup([=] {
-            writeFile(QString::fromLatin1(name), QByteArray(AutoExec::maxScript - 2, 'x') + "\r\n");
+            writeFile(QString::fromLatin1(name), script(commandBuffer - (own.size() + 2)));
         }) << true << false << u"стал бы больше 128 КБ"_qs;
         QTest::newRow("a dangling link") << Setup([=] { QCOMPARE(::symlink("gone.cfg", name), 0); })
                                          << true << false << u"ссылка на файл, которого нет"_qs;
