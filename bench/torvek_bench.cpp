@@ -281,7 +281,8 @@ void benchGameFolder()
         return median(ms);
     };
     printRow({"game folder search, nothing remembered", searchMs("--start-up"), 0, "ms", 1});
-    printRow({"  the folders to choose, 50 mods", searchMs("--found"), 0, "ms", 1});
+    // Not part of start-up: the folder button looks when it is pressed.
+    printRow({"  folders to choose, at the button", searchMs("--found"), 0, "ms", 0});
     GameFolder::remember(folder.filePath(QStringLiteral(".folder3")));
     printRow({"  a folder remembered", searchMs("--start-up"), 0, "ms", 1});
 
