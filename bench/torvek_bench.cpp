@@ -1,5 +1,6 @@
 #include "DefaultFields.h"
 #include "files/GameFolder.h"
+#include "format/AutoExec.h"
 #include "format/SaveCommand.h"
 #include "picture/JpegPicture.h"
 
@@ -207,6 +208,22 @@ double fsyncMs(const QString &folderIn)
     return median(ms);
 }
 
+// One update of a player's autoexec.cfg of a few lines: the program's line is put first, for
+// another config name each time, so that every update replaces the file.
+double autoExecMs(const QString &folderIn)
+{
+    QTemporaryDir folder(folderIn + QStringLiteral("/torvek-bench-XXXXXX"));
+    QFile file(folder.filePath(QStringLiteral("autoexec.cfg")));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot work in " + folderIn.toStdString());
+    file.write("bind F5 \"weapon 2\"\r\nseta cg_fov 110\r\nexec mine\r\n");
+    file.close();
+    int run = 0;
+    return medianMs(saveRuns, [&] {
+        AutoExec::update(folder.path(), QStringLiteral("bench%1").arg(++run % 2), true);
+    });
+}
+
 void benchSave()
 {
     const QString temp = QDir::tempPath();
@@ -215,6 +232,9 @@ void benchSave()
     // Memory-backed, so fsync returns at once: what the save costs without the disk.
     if (QDir(QStringLiteral("/dev/shm")).exists())
         printRow({"  the save in /dev/shm", saveMs(QStringLiteral("/dev/shm")), 0, "ms", 0});
+    printRow({"autoexec.cfg update, in " + temp.toStdString(), autoExecMs(temp), 0, "ms", 2});
+    if (QDir(QStringLiteral("/dev/shm")).exists())
+        printRow({"  the update in /dev/shm", autoExecMs(QStringLiteral("/dev/shm")), 0, "ms", 0});
 }
 
 // The game folder search of start-up in a fresh process each time, as a player started from the
@@ -243,15 +263,28 @@ void benchGameFolder()
     setenv("XDG_CONFIG_HOME", (path + "/.config").constData(), 1);
     QDir::setCurrent(home.path());
 
-    auto searchMs = [] {
+    // 50 folders beside baseq3, as many mods as a keen player has: every other one holds a game.
+    for (int i = 0; i < 50; ++i) {
+        const QString mod = QStringLiteral(".q3a/mod%1").arg(i);
+        folder.mkpath(mod);
+        for (int file = 0; file < 5; ++file)
+            QFile(folder.filePath(mod + QStringLiteral("/notes%1.txt").arg(file)))
+                .open(QIODevice::WriteOnly);
+        if (i % 2)
+            QFile(folder.filePath(mod + QStringLiteral("/zz-mod.pk3"))).open(QIODevice::WriteOnly);
+    }
+
+    auto searchMs = [](const char *how) {
         std::vector<double> ms;
         for (int i = 0; i < startupRuns; ++i)
-            ms.push_back(std::stod(run({GAMEFOLDER})) / 1e6);
+            ms.push_back(std::stod(run({GAMEFOLDER, how})) / 1e6);
         return median(ms);
     };
-    printRow({"game folder search, nothing remembered", searchMs(), 0, "ms", 1});
+    printRow({"game folder search, nothing remembered", searchMs("--start-up"), 0, "ms", 1});
+    // Not part of start-up: the folder button looks when it is pressed.
+    printRow({"  folders to choose, at the button", searchMs("--found"), 0, "ms", 0});
     GameFolder::remember(QFile::encodeName(folder.filePath(QStringLiteral(".folder3"))));
-    printRow({"  a folder remembered", searchMs(), 0, "ms", 1});
+    printRow({"  a folder remembered", searchMs("--start-up"), 0, "ms", 1});
 
     QDir::setCurrent(previous);
     setenv("HOME", previousHome.constData(), 1);

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
-
 #include <cstring>
 #include <strings.h>
 
@@ -18,6 +18,9 @@ namespace {
 // Where the engines packaged for Debian keep q3config.cfg, measured after their first run:
 // ioquake3 (fs_homepath ~/.q3a, game baseq3) and OpenArena (~/.openarena, game baseoa).
 const char *const engineFolders[] = {".q3a/baseq3", ".openarena/baseoa"};
+// The same, as the engines' home folder and the game in it.
+const std::pair<const char *, const char *> engineHomes[] = {{".q3a", "baseq3"},
+                                                             {".openarena", "baseoa"}};
 
 const char *const settingKey = "gameFolder";
 
@@ -59,9 +62,54 @@ bool namesGameFile(const char *name)
            || (length > 4 && ::strcasecmp(name + length - 4, ".pk3") == 0);
 }
 
+// The folders in an engine's home folder, by name, as its listing shows them.
+QList<QByteArray> subfolders(const QByteArray &engineHome)
+{
+    QList<QByteArray> folders;
+    DIR *dir = ::opendir(engineHome.constData());
+    if (!dir)
+        return folders;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        bool folder = entry->d_type == DT_DIR;
+        // A link, or a file system that does not say: one stat.
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            folder = ::fstatat(::dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (folder)
+            folders << QByteArray(name);
+    }
+    ::closedir(dir);
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
 } // namespace
 
 namespace GameFolder {
+
+QList<QByteArray> found(const QByteArray &home, const QByteArray &remembered)
+{
+    QList<QByteArray> folders;
+    for (const auto &[engineHome, game] : engineHomes) {
+        const QByteArray base = home + '/' + engineHome;
+        const QByteArray gameName(game);
+        const QList<QByteArray> names = subfolders(base);
+        if (names.contains(gameName))
+            folders << base + '/' + gameName;
+        for (const QByteArray &name : names) {
+            const QByteArray mod = base + '/' + name;
+            if (name != gameName && holdsGame(mod))
+                folders << mod;
+        }
+    }
+    if (!remembered.isEmpty() && !folders.contains(remembered) && isFolder(remembered))
+        folders << remembered;
+    return folders;
+}
 
 bool holdsGame(const QByteArray &folder)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // The folder the save writes into. At start-up it is the first that applies: the current folder
 // when it holds a game (a .pk3 file or the engine's q3config.cfg); the folder the player chose
@@ -20,6 +22,13 @@ QByteArray find(const QByteArray &current, const QByteArray &remembered, const Q
 // find() for this process: its current folder, the home folder and the program's setting, which
 // is dropped where its folder has gone.
 QByteArray atStartUp();
+
+// The game folders to choose from, each once, in this order: each engine's game folder where it
+// exists (~/.q3a/baseq3, ~/.openarena/baseoa) followed by every folder beside it that holds a game
+// (a mod), by name; then the remembered folder, while it exists. Reads the listings of the engines'
+// folders and of each folder beside a game folder, and takes no more than one stat of each
+// candidate.
+QList<QByteArray> found(const QByteArray &home, const QByteArray &remembered);
 
 // Holds a .pk3 file or a q3config.cfg, going by the folder's listing alone.
 bool holdsGame(const QByteArray &folder);

@@ -198,9 +198,12 @@ int TextFile::openTemporary(const QByteArray &folder)
     return EEXIST;
 }
 
-TextFile::TextFile(const QString &path) : TextFile(QFile::encodeName(path)) {}
+TextFile::TextFile(const QString &path, Replace replace)
+    : TextFile(QFile::encodeName(path), replace)
+{
+}
 
-TextFile::TextFile(const QByteArray &path) : target_(resolveLinks(path))
+TextFile::TextFile(const QByteArray &path, Replace replace) : target_(resolveLinks(path))
 {
     struct stat st;
     const bool exists = ::stat(target_.constData(), &st) == 0;
@@ -239,7 +242,7 @@ TextFile::TextFile(const QByteArray &path) : target_(resolveLinks(path))
 
     // The folder takes no new file, but the config itself may be written: empty it and write it
     // where it is, as a plain text file would be.
-    if (!exists || !S_ISREG(st.st_mode)
+    if (replace == Replace::WholeOnly || !exists || !S_ISREG(st.st_mode)
         || (refused != EACCES && refused != EPERM && refused != EEXIST))
         fail(refused);
     fd_ = ::open(target_.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
@@ -254,9 +257,13 @@ TextFile::~TextFile()
 
 void TextFile::writeLine(const QByteArray &bytes)
 {
-    const QByteArray line = bytes + "\r\n";
-    const char *data = line.constData();
-    qsizetype left = line.size();
+    write(bytes + "\r\n");
+}
+
+void TextFile::write(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd_, data, size_t(left));
         if (written < 0) {

@@ -14,7 +14,8 @@
 // without unnamed files the file carries its hidden name from the start.
 //
 // Where the folder refuses new files but the target exists and may be written, the target is
-// emptied and written in place instead, and close() flushes it.
+// emptied and written in place instead, and close() flushes it; unless the file is opened whole
+// only, when the folder's refusal is the error.
 //
 // Every failure throws InOutError with the system's error number. A file that is destroyed without
 // a successful close() removes its own file and leaves the target as it was. A process that dies
@@ -24,9 +25,11 @@
 class TextFile : public LineSink
 {
 public:
-    explicit TextFile(const QString &path);
+    enum class Replace { WholeOrInPlace, WholeOnly };
+
+    explicit TextFile(const QString &path, Replace replace = Replace::WholeOrInPlace);
     // The path in the file system's bytes, which need not be UTF-8.
-    explicit TextFile(const QByteArray &path);
+    explicit TextFile(const QByteArray &path, Replace replace = Replace::WholeOrInPlace);
     ~TextFile() override;
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;
@@ -36,6 +39,8 @@ public:
     static void prepareProcess();
 
     void writeLine(const QByteArray &bytes) override;
+    // The bytes as they are, with no line end.
+    void write(const QByteArray &bytes);
     void close();
 
 private:

@@ -71,6 +71,25 @@ void writeBanner(LineSink &sink, int indent, const QString &title)
     writeRule(sink);
 }
 
+bool opensWithHeaderBox(const QByteArray &script)
+{
+    qsizetype from = 0;
+    auto nextLine = [&]() {
+        qsizetype end = script.indexOf('\n', from);
+        if (end < 0)
+            end = script.size();
+        QByteArray line = script.mid(from, end - from);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        from = end + 1;
+        return line;
+    };
+    const QByteArray edgeBytes = toCp1251(edge()), ruleBytes = toCp1251(boxRule());
+    return nextLine() == edgeBytes && nextLine() == ruleBytes
+           && headerName(fromCp1251(nextLine())).has_value() && nextLine() == ruleBytes
+           && nextLine() == edgeBytes;
+}
+
 std::optional<QString> headerName(const QString &line)
 {
     const QString prefix = nameLinePrefix();

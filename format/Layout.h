@@ -52,6 +52,10 @@ struct SettingLine {
 };
 std::vector<SettingLine> settingLines();
 
+// Whether the script opens with the header box, as both files this program writes do, with LF or
+// CR LF line ends.
+bool opensWithHeaderBox(const QByteArray &script);
+
 // The player name that the header box's third line holds, when the line is that line (without its
 // line end).
 std::optional<QString> headerName(const QString &line);

@@ -1,10 +1,14 @@
 #include "format/SaveCommand.h"
 
 #include "engine/Cp1251.h"
+#include "files/RegularFile.h"
 #include "files/TextFile.h"
+#include "format/ConfigReader.h"
 #include "format/Layout.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,4 +29,19 @@ void saveConfigFiles(QString &cfgName, const FieldSource &fields, const QByteArr
     TextFile settings(pathOf(folder, cfgName));
     WriteSettingsFile(settings, fields);
     settings.close();
+}
+
+QStringList foreignFiles(const QString &cfgName, const QByteArray &folder)
+{
+    QStringList files;
+    for (const QString &name : {cfgName, cfgName + u'1'}) {
+        const QByteArray path = pathOf(folder, name);
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        const RegularFile file = RegularFile::read(path, ConfigReader::maxFileSize);
+        if (file.outcome != RegularFile::Outcome::Read || !opensWithHeaderBox(file.bytes))
+            files << name + QStringLiteral(".cfg");
+    }
+    return files;
 }

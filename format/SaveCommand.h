@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class FieldSource;
 
@@ -13,3 +14,8 @@ class FieldSource;
 // file and it was written in place (TextFile): then it holds what was written.
 void saveConfigFiles(QString &cfgName, const FieldSource &fields,
                      const QByteArray &folder = QByteArrayLiteral("."));
+
+// The files of the pair cfgName in the folder that a save would replace and that this program did
+// not write, going by the header box it opens both with: "<cfgName>.cfg" first, then
+// "<cfgName>1.cfg". Whatever is there under such a name and cannot be read as a file counts.
+QStringList foreignFiles(const QString &cfgName, const QByteArray &folder);

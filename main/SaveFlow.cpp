@@ -1,11 +1,14 @@
 #include "main/SaveFlow.h"
 
+#include "format/AutoExec.h"
 #include "format/ExecLine.h"
 #include "format/SaveCommand.h"
 #include "main/BindingMarks.h"
 #include "main/WindowFields.h"
+#include "platform/ErrorBox.h"
 #include "platform/YesNoBox.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -52,11 +55,19 @@ QString whyNameFails(NameFault fault, const QString &cfgName)
     return QString();
 }
 
+// The game's own files, which the save asks about by name.
+bool isEngineFile(const QString &cfgName)
+{
+    return cfgName.compare(QStringLiteral("q3config"), Qt::CaseInsensitive) == 0
+           || cfgName.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
-SaveFlow::SaveFlow(QWidget *window, const QLineEdit &cfgNameField, const BindingMarks &marks,
-                   Fields fields)
-    : window_(window), cfgNameField_(cfgNameField), marks_(marks), fields_(std::move(fields))
+SaveFlow::SaveFlow(QWidget *window, const QLineEdit &cfgNameField,
+                   const QAbstractButton &loadAtStart, const BindingMarks &marks, Fields fields)
+    : window_(window), cfgNameField_(cfgNameField), loadAtStart_(loadAtStart), marks_(marks),
+      fields_(std::move(fields))
 {
 }
 
@@ -86,7 +97,42 @@ void SaveFlow::run(QString &cfgName, const QByteArray &folder)
                          window_)
                == QMessageBox::No)
         return;
+    if (!replaceTaken(cfgName, folder))
+        return;
+    const QString name = cfgName;
     saveConfigFiles(cfgName, windowFields, folder);
+    // Only once both files are complete: a failure here leaves a whole pair.
+    try {
+        AutoExec::update(folder, name, loadAtStart_.isChecked());
+    } catch (const AutoExecError &error) {
+        ErrorBox::show(QStringLiteral("Конфиг сохранён: файлы «%1.cfg» и «%2.cfg» записаны. А "
+                                      "autoexec.cfg не изменён: %3")
+                           .arg(name, cfgName, error.message()));
+    }
+}
+
+bool SaveFlow::replaceTaken(const QString &cfgName, const QByteArray &folder)
+{
+    QStringList files = foreignFiles(cfgName, folder);
+    // The name's own question has told what replacing that file does.
+    if (isEngineFile(cfgName))
+        files.removeAll(cfgName + QStringLiteral(".cfg"));
+    if (files.isEmpty())
+        return true;
+    for (QString &file : files)
+        file = QStringLiteral("«%1»").arg(file);
+    const QString text =
+        files.size() == 1
+            ? QStringLiteral("Файл %1 в папке игры записан не этой программой: в нём нет её "
+                             "заголовка. Может быть, это ваш собственный конфиг. Сохранение "
+                             "заменит его.\n\nЗаменить?")
+                  .arg(files.constFirst())
+            : QStringLiteral("Файлы %1 в папке игры записаны не этой программой: в них нет её "
+                             "заголовка. Может быть, это ваш собственный конфиг. Сохранение "
+                             "заменит их.\n\nЗаменить?")
+                  .arg(files.join(QStringLiteral(" и ")));
+    return YesNoBox::ask(QMessageBox::Warning, QStringLiteral("Вопрос"), text, window_)
+           == QMessageBox::Yes;
 }
 
 bool SaveFlow::nameTaken(const QString &cfgName)
@@ -104,13 +150,30 @@ bool SaveFlow::nameTaken(const QString &cfgName)
                                  + QStringLiteral("\nУкажите другое имя."));
         return false;
     }
-    return cfgName.compare(QStringLiteral("q3config"), Qt::CaseInsensitive) != 0
+    if (loadAtStart_.isChecked()
+        && cfgName.compare(QStringLiteral("autoexec"), Qt::CaseInsensitive) == 0) {
+        QMessageBox::warning(window_, QStringLiteral("Имя конфига"),
+                             QStringLiteral("С галочкой «Загружать при запуске игры» конфиг "
+                                            "%1 запускал бы сам себя: игра выполняет autoexec.cfg "
+                                            "при запуске, а его первая строка выполняла бы "
+                                            "autoexec.cfg снова, и так до переполнения буфера "
+                                            "команд игры.\nУкажите другое имя или снимите "
+                                            "галочку.")
+                                 .arg(cfgName));
+        return false;
+    }
+    QString question;
+    if (cfgName.compare(QStringLiteral("q3config"), Qt::CaseInsensitive) == 0)
+        question = QStringLiteral("Файл q3config.cfg игра пишет сама, когда вы из неё выходите, а "
+                                  "список биндов на его месте сотрёт все остальные привязки "
+                                  "клавиш.");
+    else if (cfgName.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
+        question = QStringLiteral("Файл default.cfg из папки игры игра выполняет при каждом "
+                                  "запуске вместо своего собственного, и её привязки клавиш по "
+                                  "умолчанию пропадут.");
+    return question.isEmpty()
            || YesNoBox::ask(QMessageBox::Question, QStringLiteral("Вопрос"),
-                            QStringLiteral("Файл q3config.cfg игра пишет сама, когда вы из неё "
-                                           "выходите, а список биндов на его месте сотрёт все "
-                                           "остальные привязки клавиш.\n\nСохранить под именем "
-                                           "%1?")
-                                .arg(cfgName),
+                            question + QStringLiteral("\n\nСохранить под именем %1?").arg(cfgName),
                             window_)
                   == QMessageBox::Yes;
 }

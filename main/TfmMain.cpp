@@ -10,6 +10,7 @@
 #include "ui_WeaponsPage.h"
 
 #include "files/GameFolder.h"
+#include "format/AutoExec.h"
 #include "format/Presets.h"
 #include "main/BindingMarks.h"
 #include "main/FieldLabels.h"
@@ -23,6 +24,7 @@
 #include "platform/LineBreakValidator.h"
 #include "screen/TfmScreen.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTabBar>
@@ -142,9 +145,12 @@ TfmMain::TfmMain(QWidget *parent)
     open->setContext(Qt::WindowShortcut);
     connect(open, &QShortcut::activated, this, guarded([this] { btOpenClick(); }));
     connect(ui->btGameDir, &QPushButton::clicked, this, guarded([this] { btGameDirClick(); }));
+    // Enter opens the folder menu as Space does, as in a dialog.
+    ui->btGameDir->setAutoDefault(true);
     setGameFolder(GameFolder::atStartUp());
     const auto windowFields = [this]() -> const WindowFields & { return fields(); };
-    saveFlow_ = std::make_unique<SaveFlow>(this, *ui->edCfgName, *marks_, windowFields);
+    saveFlow_ =
+        std::make_unique<SaveFlow>(this, *ui->edCfgName, *ui->cbAutoExec, *marks_, windowFields);
     openFlow_ = std::make_unique<OpenFlow>(this, *ui->edCfgName, *marks_, windowFields);
 
     FormCreate();
@@ -229,22 +235,60 @@ void TfmMain::btSaveClick()
 void TfmMain::btOpenClick()
 {
     openFlow_->choose(gameFolder_);
+    showAutoExec();
 }
 
 void TfmMain::openConfig(const QString &path)
 {
     openFlow_->open(path, gameFolder_);
+    showAutoExec();
 }
 
 void TfmMain::setGameFolder(const QByteArray &folder)
 {
     gameFolder_ = folder;
     ui->edGameDir->setText(GameFolder::shown(folder, GameFolder::home()));
+    showAutoExec();
+}
+
+void TfmMain::showAutoExec()
+{
+    ui->cbAutoExec->setChecked(AutoExec::runsIn(gameFolder_, ui->edCfgName->text()));
 }
 
 void TfmMain::btGameDirClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"), QFile::decodeName(gameFolder_));
+    // Looked for at each press: a game or a mod installed meanwhile is there.
+    QList<QByteArray> folders = GameFolder::found(GameFolder::home(), GameFolder::remembered());
+    if (!folders.contains(gameFolder_))
+        folders.prepend(gameFolder_);
+    QMenu menu(ui->btGameDir);
+    menu.setObjectName(QStringLiteral("mnGameDir"));
+    auto *group = new QActionGroup(&menu);
+    for (const QByteArray &folder : folders) {
+        QAction *action = menu.addAction(GameFolder::shown(folder, GameFolder::home()));
+        action->setData(folder);
+        action->setCheckable(true);
+        action->setChecked(folder == gameFolder_);
+        group->addAction(action);
+    }
+    menu.addSeparator();
+    QAction *other = menu.addAction(QStringLiteral("Другая папка…"));
+    QAction *chosen = menu.exec(ui->btGameDir->mapToGlobal(QPoint(0, ui->btGameDir->height())));
+    if (!chosen)
+        return;
+    if (chosen == other) {
+        chooseOtherFolder();
+        return;
+    }
+    setGameFolder(chosen->data().toByteArray());
+    GameFolder::remember(gameFolder_);
+}
+
+void TfmMain::chooseOtherFolder()
+{
+    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"),
+                       QFile::decodeName(gameFolder_));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     // The engines keep their game folders under hidden ones (~/.q3a/baseq3).

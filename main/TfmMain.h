@@ -52,6 +52,9 @@ protected:
 private:
     void ShowScreenShot(quint8 preset);
     void setGameFolder(const QByteArray &folder);
+    void chooseOtherFolder();
+    // The box ticked exactly where autoexec.cfg of the game folder runs the config of that name.
+    void showAutoExec();
     void setUpFields(QWidget *page);
     std::array<QWidget *, 3> bindingPages() const;
     bool isBindingPage(const QWidget *page) const;

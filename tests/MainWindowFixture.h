@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 // The main window and its hidden preview window, built fresh for each test function as start-up
@@ -116,6 +119,37 @@ public:
                 bold << label->objectName();
         }
         return bold;
+    }
+
+    // Presses the folder button and picks the item of its menu with that text, from inside the
+    // menu's own loop; what the menu offered, the checked item marked "* ". With "" nothing is
+    // picked and the menu is closed.
+    QStringList chooseFromFolderMenu(const QString &item, std::function<void()> then = {})
+    {
+        QStringList offered;
+        QTimer::singleShot(0, window, [&] {
+            QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *picked = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                offered << (action->isChecked() ? QStringLiteral("* ") : QString())
+                               + action->text();
+                if (action->text() == item)
+                    picked = action;
+            }
+            if (!picked) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            if (then)
+                QTimer::singleShot(0, window, then);
+            menu->setActiveAction(picked);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        child<QPushButton>("btGameDir")->click();
+        return offered;
     }
 
 private:

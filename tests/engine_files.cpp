@@ -5,12 +5,14 @@
 // lines the bind list would use, beside names.expected, which says whether the save takes that
 // name. With "--read FILE" it opens the engine's own config as the window does and prints what
 // each action and each fed variable gets: "bind <command>=<key>" and "set <variable>=<value>",
-// check boxes as 1 or 0; nothing for what the file does not fill.
+// check boxes as 1 or 0; nothing for what the file does not fill. With "--autoexec NAME" it makes
+// autoexec.cfg in the current folder run the pair NAME, as a save with the box ticked.
 #include "CaptureNames.h"
 #include "DefaultFields.h"
 #include "EngineNames.h"
 #include "engine/EngineKeys.h"
 #include "files/TextFile.h"
+#include "format/AutoExec.h"
 #include "format/ConfigReader.h"
 #include "format/ExecLine.h"
 #include "format/Layout.h"
@@ -105,6 +107,10 @@ int main(int argc, char *argv[])
     try {
         if (argc == 3 && qstrcmp(argv[1], "--read") == 0) {
             printReading(QString::fromLocal8Bit(argv[2]));
+            return 0;
+        }
+        if (argc == 3 && qstrcmp(argv[1], "--autoexec") == 0) {
+            AutoExec::update(QByteArrayLiteral("."), QString::fromLocal8Bit(argv[2]), true);
             return 0;
         }
         const struct {

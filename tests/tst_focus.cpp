@@ -44,7 +44,8 @@ private slots:
             return out;
         };
         QTest::newRow("main") << 0
-                              << list({"edCfgName", "btSave", "btGameDir", "btOpen", "edGameDir"});
+                              << list({"edCfgName", "btSave", "btGameDir", "btOpen", "cbAutoExec",
+                                       "edGameDir"});
         QTest::newRow("weapons") << 1
                                  << list({"edG", "edMG", "edSSG", "edGL", "edRL", "edLG", "edRG",
                                           "edPG", "edBFG", "edZoom", "edFire"});

@@ -25,6 +25,15 @@ class TestGameFolder : public QObject
 
     QString path(const QString &relative) const { return root_->filePath(relative); }
     QByteArray bytes(const QString &relative) const { return QFile::encodeName(path(relative)); }
+    // The folders to choose from, as text.
+    static QStringList foundIn(const QString &home, const QString &remembered)
+    {
+        QStringList folders;
+        for (const QByteArray &folder :
+             GameFolder::found(QFile::encodeName(home), QFile::encodeName(remembered)))
+            folders << QFile::decodeName(folder);
+        return folders;
+    }
 
     // "name" makes an empty file, "name/" a folder.
     void make(const QString &relative) const
@@ -184,6 +193,68 @@ private slots:
         const ConfigReading reading =
             ConfigReader::readFile(game + '/' + QFile::encodeName(QStringLiteral("мой.cfg")), game);
         QVERIFY2(reading.notes.isEmpty(), qPrintable(reading.notes.join(u'\n')));
+    }
+
+    // Files and folders below home/ (made as in find), the remembered folder below the root, and
+    // the folders offered, below home/.
+    void found_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("no engine folder") << QStringList() << u""_qs << QStringList();
+        QTest::newRow("baseq3, even empty")
+            << QStringList{u".q3a/baseq3/"_qs} << u""_qs << QStringList{u".q3a/baseq3"_qs};
+        QTest::newRow("mods beside it, by name, only those that hold a game")
+            << QStringList{u".q3a/baseq3/"_qs,           u".q3a/osp/zz.pk3"_qs,
+                           u".q3a/cpma/q3config.cfg"_qs, u".q3a/empty/"_qs,
+                           u".q3a/notes/readme.txt"_qs,  u".q3a/folders/x.pk3/"_qs,
+                           u".q3a/.hidden/a.pk3"_qs,     u".q3a/a.pk3"_qs}
+            << u""_qs << QStringList{u".q3a/baseq3"_qs, u".q3a/cpma"_qs, u".q3a/osp"_qs};
+        QTest::newRow("a mod without baseq3")
+            << QStringList{u".q3a/osp/z.pk3"_qs} << u""_qs << QStringList{u".q3a/osp"_qs};
+        QTest::newRow("both engines, ioquake3 first")
+            << QStringList{u".openarena/baseoa/"_qs, u".openarena/missionpack/q3config.cfg"_qs,
+                           u".q3a/baseq3/"_qs}
+            << u""_qs
+            << QStringList{u".q3a/baseq3"_qs, u".openarena/baseoa"_qs,
+                           u".openarena/missionpack"_qs};
+        QTest::newRow("the remembered folder last")
+            << QStringList{u".q3a/baseq3/"_qs, u"games/q3/"_qs} << u"home/games/q3"_qs
+            << QStringList{u".q3a/baseq3"_qs, u"games/q3"_qs};
+        QTest::newRow("the remembered folder once")
+            << QStringList{u".q3a/baseq3/"_qs} << u"home/.q3a/baseq3"_qs
+            << QStringList{u".q3a/baseq3"_qs};
+        QTest::newRow("a remembered folder that has gone")
+            << QStringList{u".q3a/baseq3/"_qs} << u"home/gone"_qs << QStringList{u".q3a/baseq3"_qs};
+    }
+    void found()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, remembered);
+        QFETCH(QStringList, expected);
+
+        for (const QString &file : files)
+            make(QStringLiteral("home/") + file);
+        QStringList wanted;
+        for (const QString &folder : expected)
+            wanted << path(QStringLiteral("home/") + folder);
+        QCOMPARE(foundIn(path(QStringLiteral("home")),
+                         remembered.isEmpty() ? QString() : path(remembered)),
+                 wanted);
+    }
+
+    // A mod folder that is a link to one elsewhere is found as one beside the game.
+    void foundThroughLink()
+    {
+        make(QStringLiteral("home/.q3a/baseq3/"));
+        make(QStringLiteral("elsewhere/defrag/zz.pk3"));
+        QVERIFY(QFile::link(path(QStringLiteral("elsewhere/defrag")),
+                            path(QStringLiteral("home/.q3a/defrag"))));
+        QCOMPARE(foundIn(path(QStringLiteral("home")), QString()),
+                 QStringList({path(QStringLiteral("home/.q3a/baseq3")),
+                              path(QStringLiteral("home/.q3a/defrag"))}));
     }
 
     void shown_data()

@@ -438,6 +438,14 @@ private slots:
             QVERIFY(row->geometry().right() <= tip->geometry().right());
         }
         QVERIFY(label->geometry().right() < line->x() && line->geometry().right() < button->x());
+
+        // The box for loading at game start takes free room of the page, whole text in view.
+        auto *load = child<QCheckBox>("cbAutoExec");
+        QVERIFY(load->sizeHint().width() <= load->width());
+        QVERIFY(load->geometry().right() <= tip->geometry().right());
+        for (QWidget *other : child("tsMain")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(other == load || !other->geometry().intersects(load->geometry()),
+                     qPrintable(other->objectName()));
     }
 
     // At start-up with an engine's game folder in the home folder, the row shows it, home as "~",
@@ -464,16 +472,33 @@ private slots:
         QVERIFY(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }
 
-    // The button opens the folder dialog in Russian; the folder it picks is shown, remembered and
-    // saved into; where it cannot be written, the save fails there with the usual error box.
+    // The button's menu offers the game folders found, the current one checked, and "Другая
+    // папка…", which opens the folder dialog in Russian; the folder picked either way is shown,
+    // remembered and saved into; where it cannot be written, the save fails there with the usual
+    // error box.
     void chosenFolder()
     {
         showWindow();
         const QString picked = homeFolder() + QStringLiteral("/picked");
+        const QString mod = homeFolder() + QStringLiteral("/.q3a/cpma");
         QVERIFY(QDir().mkpath(picked));
+        QVERIFY(QDir().mkpath(homeFolder() + QStringLiteral("/.q3a/baseq3")));
+        QVERIFY(QDir().mkpath(mod));
+        QVERIFY(QFile(mod + QStringLiteral("/z.pk3")).open(QIODevice::WriteOnly));
+
+        QCOMPARE(chooseFromFolderMenu(QStringLiteral("~/.q3a/cpma")),
+                 (QStringList{u"* "_qs + QDir::currentPath(), u"~/.q3a/baseq3"_qs,
+                              u"~/.q3a/cpma"_qs, u"Другая папка…"_qs}));
+        QCOMPARE(child<QLineEdit>("edGameDir")->text(), QStringLiteral("~/.q3a/cpma"));
+        QCOMPARE(GameFolder::remembered(), QFile::encodeName(mod));
+        // Nothing picked: nothing changes.
+        QCOMPARE(chooseFromFolderMenu(QString()),
+                 (QStringList{u"~/.q3a/baseq3"_qs, u"* ~/.q3a/cpma"_qs, u"Другая папка…"_qs}));
+        QCOMPARE(window->gameFolder(), QFile::encodeName(mod));
+
         QString title;
         QStringList buttons;
-        QTimer::singleShot(0, this, [&] {
+        chooseFromFolderMenu(QStringLiteral("Другая папка…"), [&] {
             QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             title = dialog->windowTitle();
@@ -482,7 +507,6 @@ private slots:
             dialog->selectFile(picked);
             static_cast<QDialog *>(dialog)->accept();
         });
-        child<QPushButton>("btGameDir")->click();
         QCOMPARE(title, QStringLiteral("Выбрать папку игры"));
         QVERIFY2(buttons.contains(QStringLiteral("&Выбрать"))
                      && buttons.contains(QStringLiteral("Отмена")),
@@ -579,7 +603,7 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("hinted");
-        for (const char *hinted : {"edSex", "edColor", "edCross", "lbRail", "cbRun"})
+        for (const char *hinted : {"edSex", "edColor", "edCross", "lbRail", "cbRun", "cbAutoExec"})
             QTest::newRow(hinted) << hinted << true;
         for (const char *none :
              {"fmMain", "pcMain", "tsMain", "edCfgName", "btSave", "lbMainTip", "tsExit", "edNick",

@@ -656,6 +656,55 @@ private slots:
         QCOMPARE(files(), expected);
     }
 
+    // Which files of a pair this program did not write, by the header box: a save asks before it
+    // replaces those.
+    void foreignFiles_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QStringList>("foreign");
+
+        const QByteArray own = expectedBindList(QStringLiteral("x"));
+        QTest::newRow("none there") << Setup([] {}) << QStringList();
+        QTest::newRow("the program's own pair")
+            << Setup([] { QCOMPARE(save(u"x"_qs), QString()); }) << QStringList();
+        QTest::newRow("the program's own, with LF line ends") << Setup([own] {
+            QByteArray lf = own;
+            writeFile(u"x.cfg"_qs, lf.replace("\r\n", "\n"));
+        }) << QStringList();
+        QTest::newRow("a player's own bind list")
+            << Setup([] { writeFile(u"x.cfg"_qs, "bind c \"weapon 1\"\r\n"); })
+            << QStringList{u"x.cfg"_qs};
+        QTest::newRow("a player's own settings file beside the program's bind list")
+            << Setup([own] {
+                   writeFile(u"x.cfg"_qs, own);
+                   writeFile(u"x1.cfg"_qs, "seta sensitivity 5\r\n");
+               })
+            << QStringList{u"x1.cfg"_qs};
+        QTest::newRow("the header box below a line of the player's")
+            << Setup([own] { writeFile(u"x.cfg"_qs, "bind c \"weapon 1\"\r\n" + own); })
+            << QStringList{u"x.cfg"_qs};
+        QTest::newRow("the box's frame without the name line") << Setup([own] {
+            QList<QByteArray> lines = own.split('\n');
+            lines.removeAt(2);
+            writeFile(u"x.cfg"_qs, lines.join('\n'));
+        }) << QStringList{u"x.cfg"_qs};
+        QTest::newRow("empty files") << Setup([] {
+            writeFile(u"x.cfg"_qs, "");
+            writeFile(u"x1.cfg"_qs, "");
+        }) << QStringList{u"x.cfg"_qs, u"x1.cfg"_qs};
+        QTest::newRow("a FIFO and a link to nowhere") << Setup([] {
+            QCOMPARE(::mkfifo("x.cfg", 0644), 0);
+            QCOMPARE(::symlink("gone.cfg", "x1.cfg"), 0);
+        }) << QStringList{u"x.cfg"_qs, u"x1.cfg"_qs};
+    }
+    void foreignFiles()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QStringList, foreign);
+        setup();
+        QCOMPARE(::foreignFiles(u"x"_qs, QByteArrayLiteral(".")), foreign);
+    }
+
 private:
     // Root writes through permission bits, so the permission cases run again as nobody, in a
     // copy of this program.
