@@ -13,6 +13,46 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <xkbcommon/xkbcommon.h>
+
+#include <memory>
+
+namespace {
+
+struct FreeKeymap {
+    void operator()(xkb_keymap *keymap) const { xkb_keymap_unref(keymap); }
+};
+struct FreeState {
+    void operator()(xkb_state *state) const { xkb_state_unref(state); }
+};
+
+// The symbol a US keyboard gives a key as the X server sees it, NumLock on or off.
+quint32 usKeysym(quint32 x11KeyCode, bool numLock)
+{
+    static const std::unique_ptr<xkb_keymap, FreeKeymap> keymap = [] {
+        xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        const xkb_rule_names rules{nullptr, nullptr, "us", nullptr, nullptr};
+        xkb_keymap *made = xkb_keymap_new_from_names(context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        xkb_context_unref(context);
+        return std::unique_ptr<xkb_keymap, FreeKeymap>(made);
+    }();
+    if (!keymap)
+        return 0;
+    const std::unique_ptr<xkb_state, FreeState> state(xkb_state_new(keymap.get()));
+    const xkb_mod_index_t num = xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_NUM);
+    if (numLock)
+        xkb_state_update_mask(state.get(), 0, 0, xkb_mod_mask_t(1) << num, 0, 0, 0);
+    return xkb_state_key_get_one_sym(state.get(), x11KeyCode);
+}
+
+QString nameOfKey(int key)
+{
+    return key == EngineKeys::noKey || key == EngineKeys::Console ? QString()
+                                                                  : EngineKeys::nameOf(key);
+}
+
+} // namespace
+
 // Binding fields that take a key by pressing it.
 class TestKeyCapture : public QObject, private MainWindowFixture
 {
@@ -130,6 +170,7 @@ private slots:
     void usKeyboardAsTheEngineHearsIt_data()
     {
         QTest::addColumn<quint32>("x11KeyCode");
+        QTest::addColumn<bool>("numLock");
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("name");
@@ -144,7 +185,7 @@ private slots:
                 continue;
             const QByteArray title = fields[0] + " NumLock " + fields[1] + " " + fields[2];
             QTest::newRow(title.constData())
-                << fields[0].toUInt() << fields[3].toInt(nullptr, 16)
+                << fields[0].toUInt() << (fields[1] == "on") << fields[3].toInt(nullptr, 16)
                 << Qt::KeyboardModifiers(fields[4].toInt(nullptr, 16))
                 << (fields[2] == "(none)" ? QString() : QString::fromLatin1(fields[2]));
         }
@@ -152,9 +193,15 @@ private slots:
     void usKeyboardAsTheEngineHearsIt()
     {
         QFETCH(quint32, x11KeyCode);
+        QFETCH(bool, numLock);
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, name);
+        // The engine's input takes the symbol the X server gives the press in that state of
+        // NumLock.
+        const quint32 keysym = usKeysym(x11KeyCode, numLock);
+        QVERIFY(keysym != 0);
+        QCOMPARE(nameOfKey(EngineKeys::keyOfPress(x11KeyCode, keysym)), name);
         static const KeyboardLayout us = KeyboardLayout::fromNames(QStringLiteral("us"), 0);
         static const KeyboardLayout ru = KeyboardLayout::fromNames(QStringLiteral("ru"), 0);
         QCOMPARE(KeyCapture::nameOf(us, key, modifiers, x11KeyCode), name);
@@ -229,6 +276,13 @@ private slots:
         row("keypad = is not the main =", Qt::Key_Equal, keypad, "");
         row("num lock", Qt::Key_NumLock, none, "KP_NUMLOCK");
         row("menu key", Qt::Key_Menu, none, "MENU");
+        row("right windows key", Qt::Key_Super_R, none, "WINDOWS");
+        row("system request", Qt::Key_SysReq, none, "SYSREQ");
+        row("help", Qt::Key_Help, none, "HELP");
+        row("mode switch", Qt::Key_Mode_switch, none, "MODE");
+        row("undo", Qt::Key_Undo, none, "UNDO");
+        row("power", Qt::Key_PowerOff, none, "POWER");
+        row("keypad enter as return", Qt::Key_Return, keypad, "KP_ENTER");
         row("multimedia key", Qt::Key_VolumeUp, none, "");
         row("shifted digit by its place", Qt::Key_Exclam, Qt::ShiftModifier, "1", 10);
         row("shifted sign by its key", Qt::Key_Exclam, Qt::ShiftModifier, "1");
