@@ -1,12 +1,13 @@
 // Writes what the game test feeds the engine into the current folder: the default pair as the
 // save writes it, the pairs of a config name holding a space and of a Cyrillic one (each setting
-// its own mouse sensitivity), a script binding every key name that key capture can give, and
-// names.cfg, which runs the two files of each config name in a list by the lines the bind list
-// would use, beside names.expected, which says whether the save takes that name. With
-// "--read FILE" it opens the engine's own config as the window does and prints what each action
-// and each fed variable gets: "bind <command>=<key>" and "set <variable>=<value>", check boxes
-// as 1 or 0; nothing for what the file does not fill.
+// its own mouse sensitivity), a script binding every key name that key capture can give or the
+// key table holds, and names.cfg, which runs the two files of each config name in a list by the
+// lines the bind list would use, beside names.expected, which says whether the save takes that
+// name. With "--read FILE" it opens the engine's own config as the window does and prints what
+// each action and each fed variable gets: "bind <command>=<key>" and "set <variable>=<value>",
+// check boxes as 1 or 0; nothing for what the file does not fill.
 #include "DefaultFields.h"
+#include "engine/EngineKeys.h"
 #include "files/TextFile.h"
 #include "format/ConfigReader.h"
 #include "format/ExecLine.h"
@@ -114,7 +115,9 @@ int main(int argc, char *argv[])
             saveConfigFiles(cfgName, fields);
         }
         TextFile keys(QStringLiteral("./keys.cfg"));
-        const QStringList names = KeyCapture::names();
+        // Every name capture gives, and every name of the key table, which the engine reads back.
+        QStringList names = KeyCapture::names() + EngineKeys::tableNames();
+        names.removeDuplicates();
         for (qsizetype i = 0; i < names.size(); ++i)
             writeLine(keys, QStringLiteral("bind %1 \"echo key%2\"").arg(names[i]).arg(i));
         keys.close();

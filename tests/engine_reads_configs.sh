@@ -131,10 +131,10 @@ check() {
 }
 
 bad=$(section keys | grep "isn't a valid key")
-check "every name capture gives is a key: $bad" '[ -z "$bad" ]'
+check "every name capture gives or the key table holds is a key: $bad" '[ -z "$bad" ]'
 missing=$(tr -d '\r' <"$game/keys.cfg" | sed 's/^bind \(.*\) "echo \(key[0-9]*\)"$/\1 "echo \2"/' \
     | while read -r line; do section keys | grep -xF -- "$line" >/dev/null || echo "$line"; done)
-check "bindlist holds every captured name: $missing" '[ -z "$missing" ]'
+check "bindlist holds every name bound: $missing" '[ -z "$missing" ]'
 
 unknown_names=$(section "unknown names" | grep -c "^\"\(VK_INS\|MOUSE 1\|weapon 1\)\" isn't a valid key$")
 check "a misnamed or empty key binds nothing" '[ "$unknown_names" -eq 3 ]'
