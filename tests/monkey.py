@@ -366,9 +366,11 @@ class Monkey:
             line for line in stacks.splitlines() if line.startswith(("#", "Thread")))
 
     def check_reports(self):
+        # The program may write in that folder, and so may the player through a file dialog.
         for name in sorted(os.listdir(self.o.reports)):
             path = os.path.join(self.o.reports, name)
-            if name != "program.log" and os.path.getsize(path) > 0:
+            if (name.startswith("sanitizer.") and os.path.isfile(path)
+                    and os.path.getsize(path) > 0):
                 with open(path, errors="replace") as report:
                     raise Failure("a sanitizer report, %s:\n%s" % (name, report.read()))
 
