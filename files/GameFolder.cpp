@@ -194,13 +194,19 @@ QString shown(const QByteArray &folder, const QByteArray &home)
 
 QByteArray remembered()
 {
-    // Kept as bytes; an older version kept the text, which converts to its UTF-8.
+    // Text converts to its UTF-8, the file system's bytes for it.
     return settings().value(QString::fromLatin1(settingKey)).toByteArray();
 }
 
 void remember(const QByteArray &folder)
 {
-    settings().setValue(QString::fromLatin1(settingKey), folder);
+    // As text where the name is text, so that the file reads as it always did; as bytes only
+    // where the name is not UTF-8.
+    const QString text = QFile::decodeName(folder);
+    if (QFile::encodeName(text) == folder)
+        settings().setValue(QString::fromLatin1(settingKey), text);
+    else
+        settings().setValue(QString::fromLatin1(settingKey), folder);
 }
 
 void forget()

@@ -150,6 +150,15 @@ bool SaveFlow::nameTaken(const QString &cfgName)
                                  + QStringLiteral("\nУкажите другое имя."));
         return false;
     }
+    // The game runs such files, but the player would not see them in the folder.
+    if (const QString file = cfgName.section(u'/', -1); file.startsWith(u'.')) {
+        QMessageBox::warning(window_, QStringLiteral("Имя конфига"),
+                             QStringLiteral("Имя начинается с точки, и файлы «%1.cfg» и «%2.cfg» "
+                                            "были бы скрытыми: в папке их не видно.\nУкажите "
+                                            "другое имя.")
+                                 .arg(file, file + u'1'));
+        return false;
+    }
     if (loadAtStart_.isChecked()
         && cfgName.compare(QStringLiteral("autoexec"), Qt::CaseInsensitive) == 0) {
         QMessageBox::warning(window_, QStringLiteral("Имя конфига"),

@@ -291,6 +291,9 @@ void TfmMain::chooseOtherFolder()
                        QFile::decodeName(gameFolder_));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    // Choosing a folder deletes nothing: Qt's dialog would remove a folder, with all it holds, in
+    // the window's thread.
+    dialog.setOption(QFileDialog::ReadOnly);
     // The engines keep their game folders under hidden ones (~/.q3a/baseq3).
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

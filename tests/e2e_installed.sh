@@ -67,11 +67,14 @@ preview=$(xsession_window '^Скрин-Шот$' "$app_log")
 wmctrl -i -c "$preview"
 xsession_gone "$preview" "$app_log"
 
-# The folder dialog, from the button after the save button on the main page.
+# The folder dialog, from the last item of the menu of the button after the save button on the
+# main page.
 xsession_activate "$window" "$app_log"
 for _ in 1 2 3 4 5 6 7; do key ctrl+shift+Tab; done
 key Tab   # the page gives the focus back to the save button, which the save left it on
 key space
+xsession_popup "$app_pid" "$app_log" >/dev/null
+key Up Return
 dialog=$(xsession_focused '^Выбрать папку игры$' "$app_log")
 key ctrl+a
 xdotool type --delay 30 -- "$picked"

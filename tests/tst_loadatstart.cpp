@@ -155,6 +155,11 @@ private slots:
         QTest::newRow("Default, ticked: asked")
             << u"Default"_qs << true << u"вместо своего собственного"_qs << true;
         QTest::newRow("q3config: asked") << u"q3config"_qs << false << u"пишет сама"_qs << true;
+        // Not the game's, but refused beside them: files the player would not see.
+        QTest::newRow("a hidden name: refused")
+            << u".x"_qs << false << u"«.x.cfg» и «.x1.cfg» были бы скрытыми"_qs << false;
+        QTest::newRow("a hidden name in a folder: refused")
+            << u"sub/.x"_qs << true << u"были бы скрытыми"_qs << false;
     }
     void enginesOwnNames()
     {

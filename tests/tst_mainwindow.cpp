@@ -498,16 +498,19 @@ private slots:
 
         QString title;
         QStringList buttons;
+        bool readOnly = false;
         chooseFromFolderMenu(QStringLiteral("Другая папка…"), [&] {
             QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             title = dialog->windowTitle();
+            readOnly = dialog->testOption(QFileDialog::ReadOnly);
             for (const QPushButton *button : dialog->findChildren<QPushButton *>())
                 buttons << button->text();
             dialog->selectFile(picked);
             static_cast<QDialog *>(dialog)->accept();
         });
         QCOMPARE(title, QStringLiteral("Выбрать папку игры"));
+        QVERIFY(readOnly);
         QVERIFY2(buttons.contains(QStringLiteral("&Выбрать"))
                      && buttons.contains(QStringLiteral("Отмена")),
                  qPrintable(buttons.join(u", ")));

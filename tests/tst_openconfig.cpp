@@ -243,9 +243,11 @@ private slots:
         QString title;
         QStringList filters;
         QString folder;
+        bool readOnly = false;
         ModalWatch watch([&](QWidget *modal) {
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
                 title = dialog->windowTitle();
+                readOnly = dialog->testOption(QFileDialog::ReadOnly);
                 filters = dialog->nameFilters();
                 folder = dialog->directory().absolutePath();
                 dialog->selectFile(path);
@@ -259,6 +261,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY(!watch.timedOut());
         QCOMPARE(title, QStringLiteral("Открыть конфиг"));
+        // Its context menu would delete a folder with all it holds, and hang the window meanwhile.
+        QVERIFY(readOnly);
         QCOMPARE(filters, QStringList{QStringLiteral("Конфиги (*.cfg)")});
         QCOMPARE(folder, QDir(QFile::decodeName(window->gameFolder())).absolutePath());
         QTRY_COMPARE(text("edSSG"), QStringLiteral("F7"));
