@@ -15,9 +15,9 @@ int main(int argc, char *argv[])
     const bool found = argc > 1 && std::strcmp(argv[1], "--found") == 0;
     timespec start{}, end{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    const bool some = found
-                          ? !GameFolder::found(GameFolder::home(), GameFolder::remembered()).isEmpty()
-                          : !GameFolder::atStartUp().isEmpty();
+    const bool some =
+        found ? !GameFolder::found(GameFolder::home(), GameFolder::remembered()).isEmpty()
+              : !GameFolder::atStartUp().isEmpty();
     clock_gettime(CLOCK_MONOTONIC, &end);
     std::printf("%lld\n", (end.tv_sec - start.tv_sec) * 1000000000LL + end.tv_nsec - start.tv_nsec);
     return some ? 0 : 1;

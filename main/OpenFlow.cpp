@@ -22,10 +22,9 @@ OpenFlow::OpenFlow(QWidget *window, QLineEdit &cfgNameField, BindingMarks &marks
 void OpenFlow::choose(const QByteArray &gameFolder)
 {
     // Read-only: the dialog would otherwise remove a folder, with all it holds, in this thread.
-    const QString path = QFileDialog::getOpenFileName(window_, QStringLiteral("Открыть конфиг"),
-                                                      QFile::decodeName(gameFolder),
-                                                      QStringLiteral("Конфиги (*.cfg)"),
-                                                      nullptr, QFileDialog::ReadOnly);
+    const QString path = QFileDialog::getOpenFileName(
+        window_, QStringLiteral("Открыть конфиг"), QFile::decodeName(gameFolder),
+        QStringLiteral("Конфиги (*.cfg)"), nullptr, QFileDialog::ReadOnly);
     if (!path.isEmpty())
         open(path, gameFolder);
 }

@@ -287,8 +287,7 @@ void TfmMain::btGameDirClick()
 
 void TfmMain::chooseOtherFolder()
 {
-    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"),
-                       QFile::decodeName(gameFolder_));
+    QFileDialog dialog(this, QStringLiteral("Выбрать папку игры"), QFile::decodeName(gameFolder_));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     // Choosing a folder deletes nothing: Qt's dialog would remove a folder, with all it holds, in
