@@ -518,6 +518,19 @@ void TestConfigReader::execAsTheEngine_data()
     QTest::newRow("a second exec runs the file again")
         << QByteArray("exec b\nseta cg_fov 90\nexec b") << set95 << "95"
         << "";
+    // exec puts the file's text in front of the rest of the script's: a comment the file leaves
+    // open ends in the script, at "*/" after the "//" that would end the line outside it.
+    const QByteArray after = "exec b\nseta cg_fov 90 // */ seta cg_fov 95";
+    QTest::newRow("a comment the file leaves open goes on after the exec line")
+        << after << QByteArray("/* seta cg_fov 80") << "95"
+        << "";
+    // The quote keeps "*/" from closing it: the line runs to the end, its words after the first
+    // "*/" run.
+    QTest::newRow("a quote left open in that comment") << after << QByteArray("/* \"") << "95"
+                                                       << "";
+    QTest::newRow("a NUL ends the file's text")
+        << after << QByteArray("/*\0*/", 4) << "95"
+        << "Строка 1: нулевой байт; дальше файл не читается, как и в игре";
     // A file that runs itself ahead of its own rest fills the command buffer in the end.
     QTest::newRow("a file that runs itself stops where the buffer is full")
         << QByteArray("exec b") << QByteArray("exec b\n" + comments(8 * 1024) + "seta cg_fov 95")
