@@ -174,6 +174,15 @@ void TestConfigReader::scriptFillsFields_data()
     QTest::newRow("key name the game does not know")
         << QByteArray("bind VK_INS \"weapon 1\"") << "edG"
         << "VK_INS";
+    // The engine takes a single byte for the key of that number; 0xff is the C library's EOF.
+    QTest::newRow("a byte beyond ASCII is a key")
+        << QByteArray("bind \"\xe9\" \"weapon 1\"\nbind F3 \"weapon 1\"") << "edG"
+        << QStringLiteral("й");
+    QTest::newRow("the byte 0xff is no key")
+        << QByteArray("bind \"\xff\" \"weapon 1\"\nbind F3 \"weapon 1\"") << "edG"
+        << "F3";
+    QTest::newRow("unbind of a byte beyond ASCII")
+        << QByteArray("bind \"\xc0\" \"weapon 1\"\nunbind \"\xc0\"") << "edG" << none;
     QTest::newRow("a known key wins over an unknown name")
         << QByteArray("bind VK_INS \"weapon 1\"\nbind F3 \"weapon 1\"") << "edG"
         << "F3";
