@@ -179,6 +179,13 @@ private:
             set(arguments[1], EngineScript::argumentsFrom(arguments, 2));
         } else if ((sameName(command, "exec") || sameName(command, "execq")) && count == 2) {
             exec(arguments[1], depth);
+        } else if (sameName(command, "model") && count >= 2) {
+            // The engine's command of that name sets the variable to its first argument; an
+            // empty one prints it.
+            if (arguments[1].isEmpty())
+                ignore(text(EngineScript::argumentsFrom(arguments, 0)));
+            else
+                set(command, arguments[1]);
         } else if (count >= 2 && settings_.contains(command.toLower())) {
             // A variable's name as the command sets it.
             set(command, EngineScript::argumentsFrom(arguments, 1));

@@ -205,6 +205,11 @@ void TestConfigReader::scriptFillsFields_data()
         << "doom blue";
     QTest::newRow("variable as the command") << QByteArray("sensitivity 5") << "seSens"
                                              << "5";
+    // "model" is also the engine's command, which takes its first argument only.
+    QTest::newRow("model as the command") << QByteArray("model doom   blue") << "edModel"
+                                          << "doom";
+    QTest::newRow("model as the command, empty")
+        << QByteArray("model \"\" blue") << "edModel" << none;
     QTest::newRow("empty value") << QByteArray("seta sex \"\"") << "edSex"
                                  << "";
     QTest::newRow("set without a value sets nothing") << QByteArray("seta sex") << "edSex" << none;
