@@ -188,9 +188,9 @@ private:
     QByteArray longLine(QByteArray command)
     {
         // The part of the line after the cut runs as a line of its own, and the byte at the cut
-        // is lost: an exec there may name the script itself.
-        while (command.toLower().contains("restart")
-               || (!has("repeat") && command.toLower().contains("exec")))
+        // is lost: an exec there may name the script itself, or a file that runs it, and from its
+        // last line that runs for good in the engine too.
+        while (command.toLower().contains("restart") || command.toLower().contains("exec"))
             command = this->command();
         // The command starts or ends within a few bytes of where the engine cuts the line.
         const int cut = int(engineLine) + below(9) - 4;
