@@ -444,9 +444,8 @@ EngineConfig readEngineConfig(const QString &path)
         // The engine names a key by its own character, which for "A" (0x41) is not the key
         // that "bind A" binds.
         if (word == "bind")
-            config.binds.emplace_back(name.size() == 1
-                                          ? int(static_cast<unsigned char>(name[0]))
-                                          : EngineKeys::keyOf(name),
+            config.binds.emplace_back(name.size() == 1 ? int(static_cast<unsigned char>(name[0]))
+                                                       : EngineKeys::keyOf(name),
                                       value);
         else if (word == "seta")
             config.variables.insert(name.toLower(), value);

@@ -286,8 +286,7 @@ void TestConfigReader::notes_data()
                       "\x7f\\\\\nbind x \"weapon 1\"\nexec me1.cfg")
         << "Настройки не прочитаны: me1.cfg — файла нет. Положите me1.cfg в ту же папку, что "
            "и список биндов, или откройте сам файл настроек.";
-    QTest::newRow("exec adds .cfg")
-        << QByteArray("exec other") << "exec other.cfg: файла нет";
+    QTest::newRow("exec adds .cfg") << QByteArray("exec other") << "exec other.cfg: файла нет";
     QTest::newRow("unbindall and fed variables say nothing")
         << QByteArray("unbindall\nbind c \"weapon 1\"\nseta cg_fov 90") << "";
 }
