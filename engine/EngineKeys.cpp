@@ -180,10 +180,10 @@ int keyOf(const QByteArray &name)
 int boundKey(const QByteArray &key)
 {
     // Any one-word command does: the question is only what the line makes of the key's bytes.
-    const QList<EngineScript::Line> lines = EngineScript::lines("bind " + key + " x");
+    const QList<QByteArray> lines = EngineScript::lines("bind " + key + " x");
     if (lines.isEmpty())
         return noKey;
-    const QList<QByteArray> arguments = EngineScript::arguments(lines.first().text);
+    const QList<QByteArray> arguments = EngineScript::arguments(lines.first());
     if (arguments.size() != 3 || arguments[2] != "x")
         return noKey;
     return keyOf(arguments[1]);

@@ -28,60 +28,89 @@ qsizetype insertedSize(const QByteArray &script)
     return (nul < 0 ? script.size() : nul) + 1;
 }
 
-QList<Line> lines(const QByteArray &script)
+bool CommandBuffer::insert(const QByteArray &script, int source)
 {
-    // exec inserts the file up to its first NUL and a line end after it.
+    if (insertedSize(script) + (text_.size() - start_) > commandBuffer)
+        return false;
     const qsizetype nul = script.indexOf('\0');
-    const QByteArray text = (nul < 0 ? script : script.left(nul)) + '\n';
-    const qsizetype size = text.size();
-    const char *const data = text.constData();
+    const QByteArray inserted = (nul < 0 ? script : script.left(nul)) + '\n';
+    text_ = inserted + text_.sliced(start_);
+    start_ = 0;
+    segments_.append(Segment{inserted.size(), source, 1});
+    return true;
+}
 
-    QList<Line> result;
-    bool inStarComment = false;
-    bool inSlashComment = false;
-    qsizetype lineNumber = 1;
-    qsizetype start = 0;
-    while (start < size) {
-        int quotes = 0;
-        qsizetype i = start;
-        for (; i < size; ++i) {
-            const char c = data[i];
-            if (c == '"')
-                ++quotes;
-            if (!(quotes & 1)) {
-                if (i < size - 1) {
-                    const char next = data[i + 1];
-                    if (!inStarComment && c == '/' && next == '/') {
-                        inSlashComment = true;
-                    } else if (!inSlashComment && c == '/' && next == '*') {
-                        inStarComment = true;
-                    } else if (inStarComment && c == '*' && next == '/') {
-                        // The line ends with the star; the slash is dropped.
-                        inStarComment = false;
-                        ++i;
-                        break;
-                    }
-                }
-                if (!inSlashComment && !inStarComment && c == ';')
-                    break;
-            }
-            if (!inStarComment && (c == '\n' || c == '\r')) {
-                inSlashComment = false;
-                break;
-            }
-        }
-        qsizetype length = i - start;
-        const bool cut = length > maxLine;
-        if (cut) {
-            length = maxLine;
-            i = start + maxLine;
-        }
-        // Up to and with the byte that ended the line, which is dropped.
-        const qsizetype next = std::min(i + 1, size);
-        result.append(Line{QByteArray(data + start, length), lineNumber, next, cut});
-        lineNumber += std::count(data + start, data + next, '\n');
-        start = next;
+void CommandBuffer::take(qsizetype count)
+{
+    qsizetype from = start_;
+    start_ += count;
+    while (count > 0 && !segments_.isEmpty()) {
+        Segment &segment = segments_.last();
+        const qsizetype taken = std::min(count, segment.left);
+        segment.lineNumber +=
+            std::count(text_.constData() + from, text_.constData() + from + taken, '\n');
+        segment.left -= taken;
+        from += taken;
+        count -= taken;
+        if (segment.left == 0)
+            segments_.removeLast();
     }
+}
+
+Line CommandBuffer::next()
+{
+    const qsizetype size = text_.size();
+    const char *const data = text_.constData();
+    const qsizetype start = start_;
+    int quotes = 0;
+    qsizetype i = start;
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == '"')
+            ++quotes;
+        if (!(quotes & 1)) {
+            if (i < size - 1) {
+                const char next = data[i + 1];
+                if (!inStarComment_ && c == '/' && next == '/') {
+                    inSlashComment_ = true;
+                } else if (!inSlashComment_ && c == '/' && next == '*') {
+                    inStarComment_ = true;
+                } else if (inStarComment_ && c == '*' && next == '/') {
+                    // The line ends with the star; the slash is dropped.
+                    inStarComment_ = false;
+                    ++i;
+                    break;
+                }
+            }
+            if (!inSlashComment_ && !inStarComment_ && c == ';')
+                break;
+        }
+        if (!inStarComment_ && (c == '\n' || c == '\r')) {
+            inSlashComment_ = false;
+            break;
+        }
+    }
+    qsizetype length = i - start;
+    const bool cut = length > maxLine;
+    if (cut) {
+        length = maxLine;
+        i = start + maxLine;
+    }
+    const Segment &segment = segments_.last();
+    Line line{QByteArray(data + start, length), segment.source, segment.lineNumber, cut};
+    // Up to and with the byte that ended the line, which is dropped.
+    take(std::min(i + 1, size) - start);
+    return line;
+}
+
+QList<QByteArray> lines(const QByteArray &script)
+{
+    CommandBuffer buffer;
+    QList<QByteArray> result;
+    if (!buffer.insert(script, 0))
+        return result;
+    while (!buffer.atEnd())
+        result.append(buffer.next().text);
     return result;
 }
 

@@ -21,15 +21,45 @@ qsizetype insertedSize(const QByteArray &script);
 
 struct Line {
     QByteArray text;
-    qsizetype number; // of the text line it starts on, from 1
-    qsizetype end;    // where the next line starts in the inserted text
+    int source;       // the tag of the text it starts in
+    qsizetype number; // of the text line it starts on in that text, from 1
     bool cut = false; // longer than maxLine
 };
 
-// The command lines of a script, as the command buffer cuts them: at a line end, and at ";"
-// outside quotes and comments; "//" comments run to the line end, "/* */" ones across lines.
-// The engine reads a file only up to its first NUL byte; so does this.
-QList<Line> lines(const QByteArray &script);
+// The engine's command buffer: the text still to run, cut into command lines one at a time, at a
+// line end and at ";" outside quotes and comments; "//" comments run to the line end, "/* */"
+// ones across lines. exec puts a file's text in front of what is left, so a comment the file
+// leaves open goes on into the text after the exec line.
+class CommandBuffer
+{
+public:
+    // Puts a script in front, as exec does: up to its first NUL byte, with a line end after it.
+    // source tags the lines that start in it. False, and nothing inserted, where it does not fit
+    // beside what waits.
+    bool insert(const QByteArray &script, int source);
+    bool atEnd() const { return start_ == text_.size(); }
+    // The next command line; only when not atEnd().
+    Line next();
+    // How many inserted texts the next line is nested in, the first one counted.
+    int depth() const { return int(segments_.size()); }
+
+private:
+    struct Segment {
+        qsizetype left; // bytes of it not yet taken
+        int source;
+        qsizetype lineNumber;
+    };
+    void take(qsizetype count);
+
+    QByteArray text_;
+    qsizetype start_ = 0;
+    QList<Segment> segments_; // the innermost last
+    bool inStarComment_ = false;
+    bool inSlashComment_ = false;
+};
+
+// The command lines of a script run alone, as the command buffer cuts them.
+QList<QByteArray> lines(const QByteArray &script);
 
 // The arguments of one command line: white space is every byte at or below the space, those
 // beyond ASCII included (the engine's chars are signed); a quoted argument runs to the next

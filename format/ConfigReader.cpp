@@ -55,6 +55,15 @@ QString text(const QByteArray &bytes)
     return fromCp1251(bytes);
 }
 
+// The key of a bind or unbind argument. The engine lower-cases a single byte with the C library,
+// as a signed char: beyond ASCII that is the key of the byte's number, but for 0xff, which is EOF.
+int keyOfArgument(const QByteArray &argument)
+{
+    if (argument.size() == 1 && static_cast<unsigned char>(argument[0]) >= 0x80)
+        return argument[0] == '\xff' ? EngineKeys::noKey : static_cast<unsigned char>(argument[0]);
+    return EngineKeys::keyOf(argument);
+}
+
 struct Bound {
     QString keyText; // the key as the file names it
     QByteArray command;
@@ -84,7 +93,8 @@ public:
             return std::move(reading_);
         }
         readHeader(script);
-        runScript(script, 0, 0);
+        insert(script);
+        run();
         reading_.settingsFile = header_ && !bound_ && set_;
         takeBindings();
         takePresets();
@@ -117,28 +127,29 @@ private:
         }
     }
 
-    // waiting: the bytes behind the script in the command buffer, which an exec in it must leave
-    // room for.
-    void runScript(const QByteArray &script, int depth, qsizetype waiting)
+    // Puts a file's text in front of the command buffer, as the engine's exec does; false where
+    // it does not fit beside what waits there.
+    bool insert(const QByteArray &script)
     {
-        const qsizetype inserted = EngineScript::insertedSize(script);
-        scriptBytes_ += inserted;
-        if (scriptBytes_ > maxScriptBytes) {
-            if (!tooMuch_)
-                reading_.notes << QStringLiteral("Файлы запускают друг друга слишком много раз: "
-                                                 "прочитано не всё");
-            tooMuch_ = true;
-            return;
-        }
+        if (!buffer_.insert(script, int(files_.size())))
+            return false;
+        files_.push_back(false);
+        scriptBytes_ += EngineScript::insertedSize(script);
         if (const qsizetype nul = script.indexOf('\0'); nul >= 0) {
             reading_.notes << QStringLiteral("Строка %1: нулевой байт; дальше файл не читается, "
                                              "как и в игре")
                                   .arg(script.left(nul).count('\n') + 1);
         }
-        bool cutNoted = false;
-        for (const EngineScript::Line &line : EngineScript::lines(script)) {
-            if (line.cut && !cutNoted) {
-                cutNoted = true;
+        return true;
+    }
+
+    void run()
+    {
+        while (!buffer_.atEnd() && !tooMuch_) {
+            const int depth = buffer_.depth() - 1;
+            const EngineScript::Line line = buffer_.next();
+            if (line.cut && !files_[size_t(line.source)]) {
+                files_[size_t(line.source)] = true;
                 reading_.notes << QStringLiteral("Строка %1 длиннее %2 байт: игра её режет, "
                                                  "прочитано так же")
                                       .arg(line.number)
@@ -146,13 +157,11 @@ private:
             }
             const QList<QByteArray> arguments = EngineScript::arguments(line.text);
             if (!arguments.isEmpty())
-                run(arguments, depth, inserted - line.end + waiting);
-            if (tooMuch_)
-                return;
+                run(arguments, depth);
         }
     }
 
-    void run(const QList<QByteArray> &arguments, int depth, qsizetype waiting)
+    void run(const QList<QByteArray> &arguments, int depth)
     {
         using EngineScript::sameName;
         const QByteArray &command = arguments[0];
@@ -160,7 +169,7 @@ private:
         if (sameName(command, "bind") && count >= 3) {
             bind(arguments[1], EngineScript::argumentsFrom(arguments, 2));
         } else if (sameName(command, "unbind") && count == 2) {
-            keys_.erase(EngineKeys::keyOf(arguments[1]));
+            keys_.erase(keyOfArgument(arguments[1]));
         } else if (sameName(command, "unbindall")) {
             keys_.clear();
             refused_.clear();
@@ -169,7 +178,14 @@ private:
                    && count >= 3) {
             set(arguments[1], EngineScript::argumentsFrom(arguments, 2));
         } else if ((sameName(command, "exec") || sameName(command, "execq")) && count == 2) {
-            exec(arguments[1], depth, waiting);
+            exec(arguments[1], depth);
+        } else if (sameName(command, "model") && count >= 2) {
+            // The engine's command of that name sets the variable to its first argument; an
+            // empty one prints it.
+            if (arguments[1].isEmpty())
+                ignore(text(EngineScript::argumentsFrom(arguments, 0)));
+            else
+                set(command, arguments[1]);
         } else if (count >= 2 && settings_.contains(command.toLower())) {
             // A variable's name as the command sets it.
             set(command, EngineScript::argumentsFrom(arguments, 1));
@@ -182,7 +198,7 @@ private:
     {
         bound_ = true;
         const QString keyText = text(keyBytes);
-        const int key = EngineKeys::keyOf(keyBytes);
+        const int key = keyOfArgument(keyBytes);
         if (key != EngineKeys::noKey) {
             keys_[key] = {keyText, command, order_++};
             return;
@@ -231,7 +247,7 @@ private:
         }
     }
 
-    void exec(const QByteArray &argument, int depth, qsizetype waiting)
+    void exec(const QByteArray &argument, int depth)
     {
         const QByteArray file = EngineFiles::execName(argument);
         const QString name = QFile::decodeName(file);
@@ -260,14 +276,19 @@ private:
                 reading_.notes << QStringLiteral("exec %1: %2").arg(name, error.message());
             return;
         }
-        if (EngineScript::insertedSize(script) + waiting > EngineScript::commandBuffer) {
+        if (scriptBytes_ + EngineScript::insertedSize(script) > maxScriptBytes) {
+            if (!tooMuch_)
+                reading_.notes << QStringLiteral("Файлы запускают друг друга слишком много раз: "
+                                                 "прочитано не всё");
+            tooMuch_ = true;
+            return;
+        }
+        if (!insert(script)) {
             reading_.notes << QStringLiteral("exec %1: не влезает в буфер команд игры (%2 КБ), "
                                              "игра его не выполнит")
                                   .arg(name)
                                   .arg(EngineScript::commandBuffer / 1024);
-            return;
         }
-        runScript(script, depth + 1, waiting);
     }
 
     void ignore(const QString &command)
@@ -383,6 +404,8 @@ private:
     }
 
     const FindFile &findFile_;
+    EngineScript::CommandBuffer buffer_;
+    std::vector<bool> files_; // by a text's tag in the buffer: whether a cut line was noted
     const std::vector<BindAction> actions_ = bindActions();
     QHash<QByteArray, SettingLine> settings_;
     QSet<QByteArray> presetVariables_;

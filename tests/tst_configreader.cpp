@@ -174,6 +174,15 @@ void TestConfigReader::scriptFillsFields_data()
     QTest::newRow("key name the game does not know")
         << QByteArray("bind VK_INS \"weapon 1\"") << "edG"
         << "VK_INS";
+    // The engine takes a single byte for the key of that number; 0xff is the C library's EOF.
+    QTest::newRow("a byte beyond ASCII is a key")
+        << QByteArray("bind \"\xe9\" \"weapon 1\"\nbind F3 \"weapon 1\"") << "edG"
+        << QStringLiteral("й");
+    QTest::newRow("the byte 0xff is no key")
+        << QByteArray("bind \"\xff\" \"weapon 1\"\nbind F3 \"weapon 1\"") << "edG"
+        << "F3";
+    QTest::newRow("unbind of a byte beyond ASCII")
+        << QByteArray("bind \"\xc0\" \"weapon 1\"\nunbind \"\xc0\"") << "edG" << none;
     QTest::newRow("a known key wins over an unknown name")
         << QByteArray("bind VK_INS \"weapon 1\"\nbind F3 \"weapon 1\"") << "edG"
         << "F3";
@@ -196,6 +205,11 @@ void TestConfigReader::scriptFillsFields_data()
         << "doom blue";
     QTest::newRow("variable as the command") << QByteArray("sensitivity 5") << "seSens"
                                              << "5";
+    // "model" is also the engine's command, which takes its first argument only.
+    QTest::newRow("model as the command") << QByteArray("model doom   blue") << "edModel"
+                                          << "doom";
+    QTest::newRow("model as the command, empty")
+        << QByteArray("model \"\" blue") << "edModel" << none;
     QTest::newRow("empty value") << QByteArray("seta sex \"\"") << "edSex"
                                  << "";
     QTest::newRow("set without a value sets nothing") << QByteArray("seta sex") << "edSex" << none;
@@ -517,6 +531,19 @@ void TestConfigReader::execAsTheEngine_data()
     QTest::newRow("a second exec runs the file again")
         << QByteArray("exec b\nseta cg_fov 90\nexec b") << set95 << "95"
         << "";
+    // exec puts the file's text in front of the rest of the script's: a comment the file leaves
+    // open ends in the script, at "*/" after the "//" that would end the line outside it.
+    const QByteArray after = "exec b\nseta cg_fov 90 // */ seta cg_fov 95";
+    QTest::newRow("a comment the file leaves open goes on after the exec line")
+        << after << QByteArray("/* seta cg_fov 80") << "95"
+        << "";
+    // The quote keeps "*/" from closing it: the line runs to the end, its words after the first
+    // "*/" run.
+    QTest::newRow("a quote left open in that comment") << after << QByteArray("/* \"") << "95"
+                                                       << "";
+    QTest::newRow("a NUL ends the file's text")
+        << after << QByteArray("/*\0*/", 4) << "95"
+        << "Строка 1: нулевой байт; дальше файл не читается, как и в игре";
     // A file that runs itself ahead of its own rest fills the command buffer in the end.
     QTest::newRow("a file that runs itself stops where the buffer is full")
         << QByteArray("exec b") << QByteArray("exec b\n" + comments(8 * 1024) + "seta cg_fov 95")
