@@ -162,10 +162,11 @@ int keyOf(const QByteArray &name)
     if (name.isEmpty())
         return noKey;
     if (name.size() == 1) {
-        // Beyond ASCII the engine's byte is negative and binds nothing.
+        // A byte from 0x80 up is the key of its number, as the engine runs it; but 0xff, which
+        // its signed char makes -1, is its sign for no key.
         const char c = name[0];
-        if (static_cast<signed char>(c) < 0)
-            return noKey;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return c == '\xff' ? noKey : static_cast<unsigned char>(c);
         return lower(c);
     }
     if (const int hex = hexKey(name); hex >= 0)

@@ -55,14 +55,6 @@ QString text(const QByteArray &bytes)
     return fromCp1251(bytes);
 }
 
-// The key of a bind or unbind argument. The engine lower-cases a single byte with the C library,
-// as a signed char: beyond ASCII that is the key of the byte's number, but for 0xff, which is EOF.
-int keyOfArgument(const QByteArray &argument)
-{
-    if (argument.size() == 1 && static_cast<unsigned char>(argument[0]) >= 0x80)
-        return argument[0] == '\xff' ? EngineKeys::noKey : static_cast<unsigned char>(argument[0]);
-    return EngineKeys::keyOf(argument);
-}
 
 struct Bound {
     QString keyText; // the key as the file names it
@@ -169,7 +161,7 @@ private:
         if (sameName(command, "bind") && count >= 3) {
             bind(arguments[1], EngineScript::argumentsFrom(arguments, 2));
         } else if (sameName(command, "unbind") && count == 2) {
-            keys_.erase(keyOfArgument(arguments[1]));
+            keys_.erase(EngineKeys::keyOf(arguments[1]));
         } else if (sameName(command, "unbindall")) {
             keys_.clear();
             refused_.clear();
@@ -198,7 +190,7 @@ private:
     {
         bound_ = true;
         const QString keyText = text(keyBytes);
-        const int key = keyOfArgument(keyBytes);
+        const int key = EngineKeys::keyOf(keyBytes);
         if (key != EngineKeys::noKey) {
             keys_[key] = {keyText, command, order_++};
             return;
