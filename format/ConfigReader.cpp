@@ -55,7 +55,6 @@ QString text(const QByteArray &bytes)
     return fromCp1251(bytes);
 }
 
-
 struct Bound {
     QString keyText; // the key as the file names it
     QByteArray command;

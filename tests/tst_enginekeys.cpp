@@ -41,7 +41,8 @@ void TestEngineKeys::keyOfName_data()
     QTest::newRow("bare 0x") << QByteArrayLiteral("0x") << noKey;
     QTest::newRow("empty") << QByteArray() << noKey;
     QTest::newRow("unknown name") << QByteArrayLiteral("VK_INS") << noKey;
-    QTest::newRow("a byte beyond ASCII, the key of its number") << QByteArrayLiteral("\xF4") << 0xf4;
+    QTest::newRow("a byte beyond ASCII, the key of its number")
+        << QByteArrayLiteral("\xF4") << 0xf4;
     QTest::newRow("0xff, the engine's no key") << QByteArrayLiteral("\xFF") << noKey;
     QTest::newRow("two letters") << QByteArrayLiteral("ab") << noKey;
     QTest::newRow("world key beyond the last") << QByteArrayLiteral("WORLD_96") << noKey;
