@@ -220,7 +220,8 @@ double autoExecMs(const QString &folderIn)
     file.close();
     int run = 0;
     return medianMs(saveRuns, [&] {
-        AutoExec::update(folder.path(), QStringLiteral("bench%1").arg(++run % 2), true);
+        AutoExec::update(QFile::encodeName(folder.path()), QStringLiteral("bench%1").arg(++run % 2),
+                         true);
     });
 }
 
