@@ -74,16 +74,30 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
+    // A pair this program saved reopens whole and saves the same bytes: the header box and the
+    // texts are Windows-1251, the exec line names the settings file in the file system's bytes.
+    void openedPairSavesTheSameBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("nick");
+        QTest::newRow("a Latin name") << QStringLiteral("mine") << QStringLiteral("^1Игрок");
+        QTest::newRow("a Russian player's pair")
+            << QStringLiteral("мой") << QStringLiteral("Игрок");
+        QTest::newRow("a name with a space")
+            << QStringLiteral("my cfg") << QStringLiteral("^7Lu^4nm^7ar");
+    }
     void openedPairSavesTheSameBytes()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, nick);
         DefaultFields fields;
         fields.setText(QStringLiteral("edG"), QStringLiteral("F2"));
-        fields.setText(QStringLiteral("edNick"), QStringLiteral("^1Игрок"));
+        fields.setText(QStringLiteral("edNick"), nick);
         fields.setText(QStringLiteral("seSens"), QStringLiteral("+12"));
         fields.setChecked(QStringLiteral("cbFilter"), true);
         fields.choose(QStringLiteral("rbMiddleVideo"));
         fields.choose(QStringLiteral("rbBadSound"));
-        const QString path = writePair(fields, QStringLiteral("mine"));
+        const QString path = writePair(fields, name);
 
         const QList<BoxAnswerer::Box> boxes = open(path);
         QVERIFY(filesHere().isEmpty()); // opening writes nothing
@@ -91,16 +105,16 @@ private slots:
         QCOMPARE(boxes[0].caption, QStringLiteral("Открыть конфиг"));
         QCOMPARE(boxes[0].icon, QMessageBox::Information);
         QCOMPARE(boxes[0].text, QStringLiteral("Заполнено полей: 57."));
-        QCOMPARE(text("edCfgName"), QStringLiteral("mine"));
+        QCOMPARE(text("edCfgName"), name);
         QCOMPARE(text("edG"), QStringLiteral("F2"));
         QCOMPARE(text("seSens"), QStringLiteral("+12"));
         QVERIFY(child<QRadioButton>("rbMiddleVideo")->isChecked());
         QVERIFY(child<QRadioButton>("rbBadSound")->isChecked());
 
         QCOMPARE(pressSave({QMessageBox::Yes, QMessageBox::Yes}).size(), 2);
-        QCOMPARE(readFile(QStringLiteral("mine.cfg")), readFile(path));
-        QCOMPARE(readFile(QStringLiteral("mine1.cfg")),
-                 readFile(elsewhere_.filePath(QStringLiteral("mine1.cfg"))));
+        QCOMPARE(readFile(name + QStringLiteral(".cfg")), readFile(path));
+        QCOMPARE(readFile(name + QStringLiteral("1.cfg")),
+                 readFile(elsewhere_.filePath(name + QStringLiteral("1.cfg"))));
     }
 
     void configName_data()
