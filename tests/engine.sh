@@ -22,3 +22,13 @@ engine_require() {
         exit 77
     fi
 }
+
+# The game folder the engine tests run the engine on ($game, below $work of xsession.sh), with the
+# engine's menu module and the files the files tool writes there.
+#   engine_game_folder FILES_TOOL
+engine_game_folder() {
+    game=$work/base/torvek
+    mkdir -p "$game" "$work/home"
+    ln -s "$modules/uix86_64.so" "$game/"
+    (cd "$game" && "$1") || { echo "could not write the files"; exit 1; }
+}

@@ -14,11 +14,8 @@ engine_require
 
 source "$(dirname "$0")/xsession.sh"
 
-game=$work/base/torvek
-mkdir -p "$game" "$work/home"
-ln -s "$modules/uix86_64.so" "$game/"
 # The pairs "lunmar", "my cfg" (sensitivity 3) and "мой"; a space needs the exec line quoted.
-(cd "$game" && "$files_tool") || { echo "could not write the files"; exit 1; }
+engine_game_folder "$files_tool"
 # A stand-in for a binding of the game's own default.cfg, which the bind list's unbindall clears.
 printf 'bind t messagemode\n' >"$game/default.cfg"
 player=$'bind c "weapon 9"\r\nseta cg_fov 97\r\necho PLAYER_LINE_RAN'

@@ -17,10 +17,7 @@ engine_require
 
 source "$(dirname "$0")/xsession.sh"
 
-game=$work/base/torvek
-mkdir -p "$game" "$work/home"
-ln -s "$modules/uix86_64.so" "$game/"
-(cd "$game" && "$files_tool") || { echo "could not write the files"; exit 1; }
+engine_game_folder "$files_tool"
 # Stand-ins for bindings the game's own default.cfg makes: chat and screenshot.
 printf 'bind t messagemode\nbind F11 screenshot\n' >"$game/default.cfg"
 # What a player does through the game's menus: a second key for an action, keys taken from other
