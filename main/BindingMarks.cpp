@@ -95,7 +95,7 @@ void BindingMarks::mark(const Field &field, const QString &hint)
     field.label->setPalette(palette);
 }
 
-QStringList BindingMarks::problems() const
+std::vector<BindingMarks::Problem> BindingMarks::problems() const
 {
     const std::vector<int> bound = keys();
     std::vector<std::size_t> byOrder;
@@ -104,37 +104,26 @@ QStringList BindingMarks::problems() const
     std::sort(byOrder.begin(), byOrder.end(),
               [this](std::size_t a, std::size_t b) { return fields_[a].order < fields_[b].order; });
 
-    QStringList lines;
+    std::vector<Problem> found;
     std::vector<int> listed;
     for (const std::size_t i : byOrder) {
         const Field &field = fields_[i];
         const int key = bound[i];
         if (key == EngineKeys::noKey) {
-            const QString text = field.edit->text();
-            lines << (text.isEmpty()
-                          ? QStringLiteral("«%1»: поле пустое, действие останется без клавиши")
-                                .arg(field.action)
-                          : QStringLiteral("«%1»: «%2» — такой клавиши игра не знает, действие "
-                                           "останется без клавиши")
-                                .arg(field.action, text));
+            found.push_back({key, field.edit->text(), {field.action}});
             continue;
         }
         if (std::find(listed.begin(), listed.end(), key) != listed.end())
             continue;
         QStringList actions;
-        const Field *last = &field;
         for (const std::size_t other : byOrder) {
-            if (bound[other] == key) {
-                actions << u'«' + fields_[other].action + u'»';
-                last = &fields_[other];
-            }
+            if (bound[other] == key)
+                actions << fields_[other].action;
         }
         if (actions.size() > 1) {
             listed.push_back(key);
-            lines << QStringLiteral("Клавиша «%1» стоит на %2: в игре сработает только «%3»")
-                         .arg(EngineKeys::nameOf(key), actions.join(QStringLiteral(", ")),
-                              last->action);
+            found.push_back({key, QString(), actions});
         }
     }
-    return lines;
+    return found;
 }

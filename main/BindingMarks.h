@@ -26,9 +26,17 @@ public:
     void hold();
     void release();
 
-    // One line for each key on several actions and each text the game refuses, in the bind
-    // list's order; empty when every field is fine.
-    QStringList problems() const;
+    // A field the game would leave without its key, or a key that stands on several actions.
+    struct Problem {
+        int key;             // EngineKeys::noKey where the text is no key the game knows
+        QString text;        // the field's text where it names no key; empty for an empty field
+        QStringList actions; // the actions it concerns, in the bind list's order; the game binds
+                             // the key to the last
+    };
+
+    // One for each key on several actions and each text the game refuses, in the bind list's
+    // order; empty when every field is fine.
+    std::vector<Problem> problems() const;
 
     static QColor markColor();
 

@@ -1,5 +1,6 @@
 #include "main/SaveFlow.h"
 
+#include "engine/EngineKeys.h"
 #include "format/AutoExec.h"
 #include "format/ExecLine.h"
 #include "format/SaveCommand.h"
@@ -13,6 +14,27 @@
 #include <QMessageBox>
 
 namespace {
+
+// A line of the conflict question for each binding the game would not keep as the window shows it.
+QStringList problemLines(const std::vector<BindingMarks::Problem> &problems)
+{
+    QStringList lines;
+    for (const BindingMarks::Problem &problem : problems) {
+        const QString &action = problem.actions.front();
+        if (problem.key == EngineKeys::noKey && problem.text.isEmpty())
+            lines
+                << QStringLiteral("«%1»: поле пустое, действие останется без клавиши").arg(action);
+        else if (problem.key == EngineKeys::noKey)
+            lines << QStringLiteral("«%1»: «%2» — такой клавиши игра не знает, действие "
+                                    "останется без клавиши")
+                         .arg(action, problem.text);
+        else
+            lines << QStringLiteral("Клавиша «%1» стоит на «%2»: в игре сработает только «%3»")
+                         .arg(EngineKeys::nameOf(problem.key),
+                              problem.actions.join(QStringLiteral("», «")), problem.actions.back());
+    }
+    return lines;
+}
 
 // Why the game will not run the config of that name, in the player's words.
 QString whyNameFails(NameFault fault, const QString &cfgName)
@@ -87,7 +109,7 @@ void SaveFlow::run(QString &cfgName, const QByteArray &folder)
     if (!nameTaken(cfgName))
         return;
     const WindowFields &windowFields = fields_();
-    const QStringList problems = marks_.problems();
+    const QStringList problems = problemLines(marks_.problems());
     if (!problems.isEmpty()
         && YesNoBox::ask(QMessageBox::Warning, QStringLiteral("Вопрос"),
                          QStringLiteral("Не у каждого действия в игре будет своя клавиша:\n• ")

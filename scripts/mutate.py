@@ -36,7 +36,7 @@ def read_blocks(path):
                 blocks.append(block)
             elif block is None or not line.strip() or line.startswith("#"):
                 continue
-            elif re.match(r"^(file|in|cells|values|tests|build): ", line):
+            elif re.match(r"^(file|in|cells|values|tests|build|equivalent): ", line):
                 key, value = line.split(": ", 1)
                 block[key] = value.strip() if key != "cells" else value
             elif line.startswith("- "):
@@ -71,11 +71,15 @@ def expand(block, source):
     tests to try first."""
     name, file = block["name"], block["file"]
     tests = (block.get("tests", "").split(), block.get("build", block.get("tests", "")).split())
+    equivalent = block.get("equivalent", "").split()
     if "values" in block:
         faults = []
         for value in block["values"].split():
             old, new = block["old"].replace("{}", value), block["new"].replace("{}", value)
-            faults.append(("%s#%s" % (name, value), file, replace_once(old, new), tests))
+            edit = EQUIVALENT if value in equivalent else replace_once(old, new)
+            faults.append(("%s#%s" % (name, value), file, edit, tests))
+        faults.extend(("%s#%s" % (name, value), file, lambda text: None, tests)
+                      for value in equivalent if value not in block["values"].split())
         return faults
     if "cells" not in block:
         return [(name, file, replace_once(block["old"], block["new"]), tests)]
@@ -91,8 +95,23 @@ def expand(block, source):
         cells.extend(match.span(group) for group in groups)
     if not cells:
         return [(name, file, lambda text: None, tests)]
-    return [("%s#%d" % (name, number), file, replace_cell(block["in"], span, block["new"]), tests)
-            for number, span in enumerate(cells, 1)]
+    # An equivalent cell is named with its text, "7=Menu", so that a change to the table that
+    # moves another cell to its place makes it stale rather than leaves out a fault that counts.
+    faults, named = [], set()
+    for number, span in enumerate(cells, 1):
+        cell = "%d=%s" % (number, text[span[0]:span[1]])
+        named.add(cell)
+        edit = EQUIVALENT if cell in equivalent else replace_cell(block["in"], span, block["new"])
+        faults.append(("%s#%d" % (name, number), file, edit, tests))
+    faults.extend(("%s#%s" % (name, cell), file, lambda text: None, tests)
+                  for cell in equivalent if cell not in named)
+    return faults
+
+
+def EQUIVALENT(text):
+    """The edit of a fault left out as equivalent: one no test could catch, since the program
+    behaves the same with it; mutations.txt says why next to its "equivalent:" line."""
+    return text
 
 
 def replace_once(old, new):
@@ -194,6 +213,10 @@ def main():
     for name, file, edit, (tests, targets) in faults:
         path = os.path.join(source, file)
         text = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+        if edit is EQUIVALENT:
+            results.append((name, "equivalent"))
+            print("%-40s equivalent, left out" % name, flush=True)
+            continue
         faulty = edit(text)
         if faulty is None or faulty == text:
             results.append((name, "stale"))
@@ -230,14 +253,16 @@ def main():
 
     counted = [r for r in results if r[1] in ("caught", "survived")]
     caught = sum(1 for r in counted if r[1] == "caught")
-    print("\n%d of %d faults caught (%.0f%%); %d stale or not building" % (
-        caught, len(counted), 100.0 * caught / max(1, len(counted)), len(results) - len(counted)))
+    equivalent = sum(1 for r in results if r[1] == "equivalent")
+    print("\n%d of %d faults caught (%.0f%%); %d stale or not building; %d left out as equivalent"
+          % (caught, len(counted), 100.0 * caught / max(1, len(counted)),
+             len(results) - len(counted) - equivalent, equivalent))
     for name, outcome in results:
-        if outcome != "caught":
+        if outcome not in ("caught", "equivalent"):
             print("  %s: %s" % (name, outcome))
     if not keep:
         shutil.rmtree(source)
-    return 0 if caught == len(results) else 1
+    return 0 if caught + equivalent == len(results) else 1
 
 
 if __name__ == "__main__":

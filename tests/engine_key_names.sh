@@ -185,5 +185,14 @@ lock_layout 0
 setxkbmap -layout ru -option ""
 alike "ru alone" "$us_names" "$(capture_names)" us
 
+# The Windows keys made Hyper keys (option altwin:hyper_win): the engine hears the right one as
+# MENU.
+setxkbmap -layout us -option altwin:hyper_win
+keys=(133 134 135)
+hyper=$(engine_names)
+check "with altwin:hyper_win the engine hears the right Windows key as MENU: $(name_of "$hyper" 134)" \
+    '[ "$(name_of "$hyper" 134)" = MENU ]'
+alike "us, Windows keys as Hyper keys" "$hyper" "$(capture_names)" us
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -288,6 +288,7 @@ private slots:
         row("multimedia key", Qt::Key_VolumeUp, none, "");
         row("shifted digit by its place", Qt::Key_Exclam, Qt::ShiftModifier, "1", 10);
         row("shifted sign by its key", Qt::Key_Exclam, Qt::ShiftModifier, "1");
+        row("shifted digit by its key", Qt::Key_2, Qt::ShiftModifier, "2");
         row("letter of another alphabet as on a US keyboard", 0x444, none, "a", 38);
         row("letter of another alphabet without its place", 0x444, none, "");
         row("double quote by the engine's number", Qt::Key_QuoteDbl, none, "0x22");
