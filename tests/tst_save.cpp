@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -721,6 +722,18 @@ private:
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // So do the libraries preloaded into it: the loader leaves out, with no more than a
+        // warning, one it cannot read, and the child would run without it.
+        QStringList preloaded;
+        for (const QString &library :
+             env.value(QStringLiteral("LD_PRELOAD")).split(u':', Qt::SkipEmptyParts)) {
+            preloaded << bin.filePath(QString::number(preloaded.size()) + u'-'
+                                      + QFileInfo(library).fileName());
+            QVERIFY2(QFile::copy(library, preloaded.last()), qPrintable(library));
+            ::chmod(QFile::encodeName(preloaded.last()).constData(), 0755);
+        }
+        if (!preloaded.isEmpty())
+            env.insert(QStringLiteral("LD_PRELOAD"), preloaded.join(u':'));
         env.insert(QString::fromLatin1(unprivilegedChild), QStringLiteral("1"));
         env.insert(QString::fromLatin1(childFolder), dir_->path());
         child.setProcessEnvironment(env);
