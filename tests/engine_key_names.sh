@@ -186,13 +186,19 @@ setxkbmap -layout ru -option ""
 alike "ru alone" "$us_names" "$(capture_names)" us
 
 # The Windows keys made Hyper keys (option altwin:hyper_win): the engine hears the right one as
-# MENU.
-setxkbmap -layout us -option altwin:hyper_win
+# MENU. The keys are the two Windows keys and Menu.
+setxkbmap -layout us -option "" -option altwin:hyper_win
 keys=(133 134 135)
 hyper=$(engine_names)
 check "with altwin:hyper_win the engine hears the right Windows key as MENU: $(name_of "$hyper" 134)" \
     '[ "$(name_of "$hyper" 134)" = MENU ]'
 alike "us, Windows keys as Hyper keys" "$hyper" "$(capture_names)" us
+# And made Meta keys (altwin:meta_win): both are WINDOWS to the engine.
+setxkbmap -layout us -option "" -option altwin:meta_win
+meta=$(engine_names)
+check "with altwin:meta_win the engine hears both Windows keys as WINDOWS: $(echo $meta)" \
+    '[ "$(name_of "$meta" 133)" = WINDOWS ] && [ "$(name_of "$meta" 134)" = WINDOWS ]'
+alike "us, Windows keys as Meta keys" "$meta" "$(capture_names)" us
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

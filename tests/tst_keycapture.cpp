@@ -288,7 +288,11 @@ private slots:
         row("multimedia key", Qt::Key_VolumeUp, none, "");
         row("shifted digit by its place", Qt::Key_Exclam, Qt::ShiftModifier, "1", 10);
         row("shifted sign by its key", Qt::Key_Exclam, Qt::ShiftModifier, "1");
-        row("shifted digit by its key", Qt::Key_2, Qt::ShiftModifier, "2");
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            const QByteArray title = QByteArrayLiteral("shifted digit by its key: ") + digit;
+            const char name[] = {digit, 0};
+            row(title.constData(), Qt::Key_0 + (digit - '0'), Qt::ShiftModifier, name);
+        }
         row("letter of another alphabet as on a US keyboard", 0x444, none, "a", 38);
         row("letter of another alphabet without its place", 0x444, none, "");
         row("double quote by the engine's number", Qt::Key_QuoteDbl, none, "0x22");
