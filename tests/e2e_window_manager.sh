@@ -96,18 +96,24 @@ xsession_activate "$question" app.log
 xdotool key Return
 xsession_until "save after Yes" '[ -s lunmar1.cfg ]' app.log
 
-# The preview: the video page's screenshot button, then the frame's first place on the screen.
+# The preview: the video page's screenshot button, then the frame's place on the screen. The
+# program learns the frame's size only once the window manager has framed the window, and centres
+# it again then: on a busy machine the first place read may come before that.
 xsession_activate "$window" app.log
 for _ in 1 2 3 4 5 6 7; do xdotool key ctrl+Tab; done
 xdotool mousemove --sync $((x + 430)) $((y + 540)) click 1
 preview=$(xsession_window '^Скрин-Шот$' app.log)
 framed "$preview"
-read -r px py pw ph <<<"$(client "$preview")"
-read -r pl pr pt pb <<<"$(extents "$preview")"
-outer_w=$((pw + pl + pr)); outer_h=$((ph + pt + pb))
-want="$(((1280 - outer_w) / 2)) $(((1024 - outer_h) / 2))"
-got="$((px - pl)) $((py - pt))"
-[ "$got" = "$want" ] || fail "preview frame at $got, centred would be $want"
+for _ in $(seq 100); do
+    read -r px py pw ph <<<"$(client "$preview")"
+    read -r pl pr pt pb <<<"$(extents "$preview")"
+    outer_w=$((pw + pl + pr)); outer_h=$((ph + pt + pb))
+    want="$(((1280 - outer_w) / 2)) $(((1024 - outer_h) / 2))"
+    got="$((px - pl)) $((py - pt))"
+    [ "$got" = "$want" ] && break
+    sleep 0.1
+done
+[ "$got" = "$want" ] || fail "preview frame at $got after 10 s, centred would be $want"
 actions=$(xprop -id "$preview" _NET_WM_ALLOWED_ACTIONS)
 case "$actions" in *MAXIMIZE*) fail "the preview offers to maximise: $actions" ;; esac
 # openbox keeps the minimise button whatever a window asks for.
