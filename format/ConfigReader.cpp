@@ -122,9 +122,9 @@ private:
     // it does not fit beside what waits there.
     bool insert(const QByteArray &script)
     {
-        if (!buffer_.insert(script, int(files_.size())))
+        if (!buffer_.insert(script, int(cutNoted_.size())))
             return false;
-        files_.push_back(false);
+        cutNoted_.push_back(false);
         scriptBytes_ += EngineScript::insertedSize(script);
         if (const qsizetype nul = script.indexOf('\0'); nul >= 0) {
             reading_.notes << QStringLiteral("Строка %1: нулевой байт; дальше файл не читается, "
@@ -139,8 +139,8 @@ private:
         while (!buffer_.atEnd() && !tooMuch_) {
             const int depth = buffer_.depth() - 1;
             const EngineScript::Line line = buffer_.next();
-            if (line.cut && !files_[size_t(line.source)]) {
-                files_[size_t(line.source)] = true;
+            if (line.cut && !cutNoted_[size_t(line.source)]) {
+                cutNoted_[size_t(line.source)] = true;
                 reading_.notes << QStringLiteral("Строка %1 длиннее %2 байт: игра её режет, "
                                                  "прочитано так же")
                                       .arg(line.number)
@@ -396,7 +396,7 @@ private:
 
     const FindFile &findFile_;
     EngineScript::CommandBuffer buffer_;
-    std::vector<bool> files_; // by a text's tag in the buffer: whether a cut line was noted
+    std::vector<bool> cutNoted_; // by a text's tag in the buffer: whether a cut line was noted
     const std::vector<BindAction> actions_ = bindActions();
     QHash<QByteArray, SettingLine> settings_;
     QSet<QByteArray> presetVariables_;

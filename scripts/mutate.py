@@ -72,14 +72,17 @@ def expand(block, source):
     name, file = block["name"], block["file"]
     tests = (block.get("tests", "").split(), block.get("build", block.get("tests", "")).split())
     equivalent = block.get("equivalent", "").split()
+
+    def stale(label):
+        return ("%s#%s" % (name, label) if label else name, file, lambda text: None, tests)
+
     if "values" in block:
         faults = []
         for value in block["values"].split():
             old, new = block["old"].replace("{}", value), block["new"].replace("{}", value)
             edit = EQUIVALENT if value in equivalent else replace_once(old, new)
             faults.append(("%s#%s" % (name, value), file, edit, tests))
-        faults.extend(("%s#%s" % (name, value), file, lambda text: None, tests)
-                      for value in equivalent if value not in block["values"].split())
+        faults.extend(stale(value) for value in equivalent if value not in block["values"].split())
         return faults
     if "cells" not in block:
         return [(name, file, replace_once(block["old"], block["new"]), tests)]
@@ -88,13 +91,13 @@ def expand(block, source):
     text = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
     region = table_region(text, block["in"])
     if region is None:
-        return [(name, file, lambda text: None, tests)]
+        return [stale(None)]
     cells = []
     for match in re.compile(block["cells"]).finditer(text, *region):
         groups = range(1, len(match.groups()) + 1) if match.groups() else [0]
         cells.extend(match.span(group) for group in groups)
     if not cells:
-        return [(name, file, lambda text: None, tests)]
+        return [stale(None)]
     # An equivalent cell is named with its text, "7=Menu", so that a change to the table that
     # moves another cell to its place makes it stale rather than leaves out a fault that counts.
     faults, named = [], set()
@@ -103,8 +106,7 @@ def expand(block, source):
         named.add(cell)
         edit = EQUIVALENT if cell in equivalent else replace_cell(block["in"], span, block["new"])
         faults.append(("%s#%d" % (name, number), file, edit, tests))
-    faults.extend(("%s#%s" % (name, cell), file, lambda text: None, tests)
-                  for cell in equivalent if cell not in named)
+    faults.extend(stale(cell) for cell in equivalent if cell not in named)
     return faults
 
 

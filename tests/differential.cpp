@@ -10,6 +10,7 @@
 
 #include "engine/Cp1251.h"
 #include "engine/EngineKeys.h"
+#include "engine/EngineScript.h"
 #include "format/ConfigReader.h"
 #include "format/Layout.h"
 
@@ -455,11 +456,6 @@ EngineConfig readEngineConfig(const QString &path)
     return config;
 }
 
-bool sameCommand(const QByteArray &a, const QByteArray &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 std::optional<QString> valueOf(const ConfigReading &reading, const QString &control)
 {
     for (const ConfigReading::Text &text : reading.texts) {
@@ -490,16 +486,6 @@ QString shownBytes(const QByteArray &bytes)
     return u'\'' + text + u'\'';
 }
 
-// The key a binding field's text binds once the program writes it in its code page: a single
-// byte beyond ASCII is the key of its number (0xff none), as the engine showed.
-int savedKey(const QString &text)
-{
-    const QByteArray bytes = toCp1251(text);
-    if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80)
-        return bytes[0] == '\xff' ? EngineKeys::noKey : static_cast<unsigned char>(bytes[0]);
-    return EngineKeys::keyOf(bytes);
-}
-
 // The differences of one script, one line each.
 QStringList differences(const ConfigReading &reading, const EngineConfig &engine,
                         const EngineConfig &base)
@@ -508,12 +494,13 @@ QStringList differences(const ConfigReading &reading, const EngineConfig &engine
     for (const BindAction &action : bindActions()) {
         std::set<int> keys;
         for (const auto &[key, command] : engine.binds) {
-            if (sameCommand(command, action.command))
+            if (EngineScript::sameName(command, action.command))
                 keys.insert(key);
         }
         const std::optional<QString> text = valueOf(reading, QString::fromLatin1(action.field));
         // A key the engine does not know is shown to be marked; the engine holds nothing then.
-        const int key = text ? savedKey(*text) : EngineKeys::noKey;
+        // The text binds its key as the program writes it, in its code page.
+        const int key = text ? EngineKeys::keyOf(toCp1251(*text)) : EngineKeys::noKey;
         const bool same = key == EngineKeys::noKey ? keys.empty() : keys.count(key) > 0;
         if (!same) {
             QStringList names;

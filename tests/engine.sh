@@ -24,11 +24,11 @@ engine_require() {
 }
 
 # The game folder the engine tests run the engine on ($game, below $work of xsession.sh), with the
-# engine's menu module and the files the files tool writes there.
-#   engine_game_folder FILES_TOOL
+# engine's menu module, and the files a command run there writes, where one is given.
+#   engine_game_folder [COMMAND ARGUMENT...]
 engine_game_folder() {
     game=$work/base/torvek
     mkdir -p "$game" "$work/home"
     ln -s "$modules/uix86_64.so" "$game/"
-    (cd "$game" && "$1") || { echo "could not write the files"; exit 1; }
+    [ $# -eq 0 ] || (cd "$game" && "$@") || { echo "could not write the files"; exit 1; }
 }

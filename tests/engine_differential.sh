@@ -19,13 +19,10 @@ keep() {
     cp -r "$work" "$TORVEK_KEEP_SCRIPTS" && echo "scripts and the engine's configs kept in $TORVEK_KEEP_SCRIPTS"
 }
 
-game=$work/base/torvek
 written=$work/home/torvek
-mkdir -p "$game" "$work/home"
-ln -s "$modules/uix86_64.so" "$game/"
+engine_game_folder "$tool" "$@" generate "$seed" "$count" .
 # The engine refuses to start without a default.cfg; the game data is not needed.
 echo "// no defaults" >"$game/default.cfg"
-"$tool" "$@" generate "$seed" "$count" "$game" || { echo "could not write the scripts"; exit 1; }
 
 xsession_start 640x480x24
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "$engine" +set com_basegame torvek \

@@ -28,9 +28,7 @@ keys=(10 11 12 13 14 15 16 17 18 19 20 21 24 25 26 27 28 29 30 31 32 33 34 35 38
       133 134 135 78 127 107 23 36 22 66 37 50 62 64 105 108 67 71 76 95 96
       110 111 112 113 114 115 116 117 118 119 49)
 
-game=$work/base/torvek
-mkdir -p "$game" "$work/home"
-ln -s "$modules/uix86_64.so" "$game/"
+engine_game_folder
 echo "// nothing" >"$game/default.cfg"
 echo "echo ==== ready" >"$game/run.cfg"
 log=$work/home/torvek/qconsole.log
@@ -185,20 +183,20 @@ lock_layout 0
 setxkbmap -layout ru -option ""
 alike "ru alone" "$us_names" "$(capture_names)" us
 
-# The Windows keys made Hyper keys (option altwin:hyper_win): the engine hears the right one as
-# MENU. The keys are the two Windows keys and Menu.
-setxkbmap -layout us -option "" -option altwin:hyper_win
+# The Windows keys remapped by an option: the engine hears the left (133) and the right (134) one
+# as named, and capture names them and Menu (135) alike.
+#   windows_keys_as OPTION LEFT RIGHT
+windows_keys_as() {
+    local option=$1 left=$2 right=$3 heard
+    setxkbmap -layout us -option "" -option "$option" # -option alone adds to those set before
+    heard=$(engine_names)
+    check "with $option the engine hears the Windows keys as $left and $right: $(echo $heard)" \
+        '[ "$(name_of "$heard" 133)" = "$left" ] && [ "$(name_of "$heard" 134)" = "$right" ]'
+    alike "us, $option" "$heard" "$(capture_names)" us
+}
 keys=(133 134 135)
-hyper=$(engine_names)
-check "with altwin:hyper_win the engine hears the right Windows key as MENU: $(name_of "$hyper" 134)" \
-    '[ "$(name_of "$hyper" 134)" = MENU ]'
-alike "us, Windows keys as Hyper keys" "$hyper" "$(capture_names)" us
-# And made Meta keys (altwin:meta_win): both are WINDOWS to the engine.
-setxkbmap -layout us -option "" -option altwin:meta_win
-meta=$(engine_names)
-check "with altwin:meta_win the engine hears both Windows keys as WINDOWS: $(echo $meta)" \
-    '[ "$(name_of "$meta" 133)" = WINDOWS ] && [ "$(name_of "$meta" 134)" = WINDOWS ]'
-alike "us, Windows keys as Meta keys" "$meta" "$(capture_names)" us
+windows_keys_as altwin:hyper_win "(none)" MENU
+windows_keys_as altwin:meta_win WINDOWS WINDOWS
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
